@@ -1,0 +1,79 @@
+// The machine as the host sees it: power-on, the choice of clock, what is
+// attached to the VGA output, and the few things the host may do to a running
+// show (press a key, pull the plug). The show never includes this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "machine/machine.h"
+
+namespace machine {
+
+// What the VGA output carries at one retrace: the frame buffer and the DAC as
+// they stood when the retrace began.
+struct Picture {
+  const uint8_t* frame;  // 64,000 bytes, one palette index per pixel
+  const uint8_t* dac;    // 768 bytes, red, green, blue per entry, 6-bit values
+};
+
+// Anything attached to the VGA output: a window, a trace file, an encoder.
+// All calls come on the show's thread, in time order, and must not call back
+// into the machine.
+class Monitor {
+ public:
+  virtual ~Monitor() = default;
+  virtual void ModeSet(uint8_t /*mode*/, Tick /*t*/) {}
+  // Retrace k began at tick t (in real time: when the picture was latched).
+  // `picture` is valid only during the call.
+  virtual void Retrace(uint64_t k, Tick t, const Picture& picture) = 0;
+  virtual void Remark(Tick /*t*/, std::string_view /*text*/) {}
+};
+
+enum class ClockKind {
+  kVirtual,  // advances only as the show reads 3DAh or delays; never sleeps
+  kReal,     // follows the host's monotonic clock; waits sleep
+};
+
+struct Config {
+  ClockKind clock = ClockKind::kVirtual;
+  // A fixed seed replaces the time of day in Randomize, for repeatable runs.
+  std::optional<uint32_t> seed;
+  // Where Randomize takes the time of day from when no seed is fixed.
+  std::function<uint32_t()> time_of_day;
+  // Lets a test refuse the heap: GetMem fails when this returns false.
+  std::function<bool(size_t)> allow_allocation;
+};
+
+// Power-on: every device to its initial state (video in text mode, DAC and
+// video memory 0, interrupt mask as DOS leaves it, no monitor attached).
+void Boot(const Config& config);
+
+void Attach(Monitor* monitor);
+void Detach(Monitor* monitor);
+
+// The end of the program, thrown through the show: by RunError, and at the
+// show's next wait or port access after RequestHalt.
+struct Halt {
+  int exit_code;
+  std::string message;  // the report to print, empty for none
+};
+
+// Thread-safe, callable from any thread but not from a signal handler: the
+// show stops at its next machine access with Halt{exit_code}; a sleeping
+// wait is woken.
+void RequestHalt(int exit_code);
+
+// A key from the host keyboard. Returns false when the interrupt controller
+// masks IRQ 1 and the key never reaches the program. Thread-safe.
+bool PressKey(uint8_t scan_code);
+
+// Retraces latched since the last mode set to 13h.
+uint64_t RetraceCount();
+// The current video mode (kModeText at power-on).
+uint8_t VideoMode();
+
+}  // namespace machine

@@ -1,0 +1,125 @@
+// VGA in mode 13h, as far as the show uses it.
+//
+//   3C8h  write: DAC write index; the next three writes to 3C9h are red,
+//         green, blue of that entry, then the index moves on by one.
+//   3C7h  write: DAC read index; the next three reads of 3C9h return red,
+//         green, blue of that entry, then the index moves on by one.
+//   3C9h  DAC data. Components are 6 bits: a value above 63 keeps its low 6.
+//   3DAh  input status 1; bit 3 is set during vertical retrace, lines 412 and
+//         413 of the 449-line frame. Computed from the clock, never stored.
+//
+// Video memory is 64,000 bytes at A000:0000, pixel (x, y) at 320 y + x.
+#include <cstring>
+#include <stdexcept>
+
+#include "machine/devices.h"
+
+namespace machine {
+namespace detail {
+
+void DacWriteIndex(uint8_t value) {
+  auto& vga = board().vga;
+  vga.write_index = value;
+  vga.write_component = 0;
+}
+
+void DacReadIndex(uint8_t value) {
+  auto& vga = board().vga;
+  vga.read_index = value;
+  vga.read_component = 0;
+}
+
+void DacDataWrite(uint8_t value) {
+  auto& vga = board().vga;
+  vga.dac[vga.write_index * 3 + vga.write_component] = value & 0x3F;
+  if (++vga.write_component == 3) {
+    vga.write_component = 0;
+    ++vga.write_index;  // wraps from 255 to 0, as the DAC's 8-bit register does
+  }
+}
+
+uint8_t DacDataRead() {
+  auto& vga = board().vga;
+  uint8_t value = vga.dac[vga.read_index * 3 + vga.read_component];
+  if (++vga.read_component == 3) {
+    vga.read_component = 0;
+    ++vga.read_index;
+  }
+  return value;
+}
+
+uint8_t InputStatus1(Tick t) { return InRetrace(t) ? kVRetraceBit : 0; }
+
+namespace {
+
+// The first tick after t at which bit 3 of 3DAh changes.
+Tick NextStatusChange(Tick t) {
+  Tick frame_start = t - t % kTicksPerFrame;
+  Tick f = t - frame_start;
+  if (f < kRetraceBegin) return frame_start + kRetraceBegin;
+  if (f < kRetraceEnd) return frame_start + kRetraceEnd;
+  return frame_start + kTicksPerFrame + kRetraceBegin;
+}
+
+}  // namespace
+
+// Polling 3DAh: the reads are made at t, t + 25, t + 50, ...; the first one
+// at or after the change returns the new value. Virtual time lands on exactly
+// that read; real time sleeps until the change, which the polling loop would
+// have seen the moment it happened.
+uint8_t PollInputStatus1(uint8_t mask, uint8_t match) {
+  auto& clock = board().clock;
+  Sync();
+  uint8_t value = InputStatus1(clock.now);
+  if ((value & mask) != match) {
+    Advance(kTicksPerStatusRead);
+    return value;
+  }
+  if ((mask & kVRetraceBit) == 0) {
+    throw std::logic_error("polling 3DAh for a bit that never changes");
+  }
+  Tick change = NextStatusChange(clock.now);
+  if (clock.kind == ClockKind::kReal) {
+    AdvanceTo(change);
+    return InputStatus1(change);
+  }
+  Tick reads = (change - clock.now + kTicksPerStatusRead - 1) / kTicksPerStatusRead;
+  Tick read_at = clock.now + reads * kTicksPerStatusRead;
+  AdvanceTo(read_at);
+  value = InputStatus1(read_at);
+  Advance(kTicksPerStatusRead);
+  return value;
+}
+
+}  // namespace detail
+
+using detail::board;
+
+void SetVideoMode(uint8_t mode) {
+  auto& b = board();
+  detail::Sync();
+  b.vga.mode = mode;
+  if (mode == kMode13h) {
+    b.vga.vram.fill(0);
+    b.vga.dac.fill(0);
+    b.vga.write_index = b.vga.read_index = 0;
+    b.vga.write_component = b.vga.read_component = 0;
+    b.clock.running = true;
+    b.clock.now = 0;
+    b.clock.next_retrace = 0;
+    b.clock.origin = std::chrono::steady_clock::now();
+  } else {
+    b.clock.running = false;
+  }
+  for (Monitor* m : b.monitors) m->ModeSet(mode, b.clock.now);
+}
+
+void MoveToVideo(const uint8_t* src, size_t offset, size_t count) {
+  if (offset > kVideoMemorySize || count > kVideoMemorySize - offset) {
+    throw std::out_of_range("MoveToVideo beyond the end of video memory");
+  }
+  detail::Sync();
+  std::memcpy(board().vga.vram.data() + offset, src, count);
+}
+
+}  // namespace machine
