@@ -31,9 +31,13 @@ void Boot(const Config& config) {
   b.monitors.clear();
 }
 
-void Attach(Monitor* monitor) { board().monitors.push_back(monitor); }
+void Attach(Monitor* monitor) {
+  board().monitors.push_back(monitor);
+}
 
-void Detach(Monitor* monitor) { std::erase(board().monitors, monitor); }
+void Detach(Monitor* monitor) {
+  std::erase(board().monitors, monitor);
+}
 
 void RequestHalt(int exit_code) {
   auto& clock = board().clock;
@@ -51,9 +55,13 @@ bool PressKey(uint8_t /*scan_code*/) {
   return (board().pic.mask.load() & kKeyboardIrqBit) == 0;
 }
 
-uint64_t RetraceCount() { return board().clock.next_retrace; }
+uint64_t RetraceCount() {
+  return board().clock.next_retrace;
+}
 
-uint8_t VideoMode() { return board().vga.mode; }
+uint8_t VideoMode() {
+  return board().vga.mode;
+}
 
 void Remark(std::string_view text) {
   auto& b = board();

@@ -20,7 +20,8 @@ namespace {
 using std::chrono::steady_clock;
 
 Tick HostTicks(const Clock& clock) {
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(steady_clock::now() - clock.origin);
+  auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(steady_clock::now() - clock.origin);
   return static_cast<Tick>(ns.count()) * kTicksPerSecond / 1'000'000'000;
 }
 

@@ -33,9 +33,9 @@ struct Pic {
 // The dot clock and the retrace schedule.
 struct Clock {
   ClockKind kind = ClockKind::kVirtual;
-  bool running = false;          // true in mode 13h
-  Tick now = 0;                  // ticks since the mode set
-  uint64_t next_retrace = 0;     // number of the next retrace to latch
+  bool running = false;       // true in mode 13h
+  Tick now = 0;               // ticks since the mode set
+  uint64_t next_retrace = 0;  // number of the next retrace to latch
   std::chrono::steady_clock::time_point origin{};
   std::atomic<int> halt_code{0};  // non-zero: stop at the next access
   std::mutex wake_mutex;

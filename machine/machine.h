@@ -31,7 +31,9 @@ inline constexpr Tick kRetraceEnd = 414 * kTicksPerLine;                // 331,2
 inline constexpr Tick kTicksPerStatusRead = 25;                         // one ISA bus read
 
 // Tick at which retrace k begins.
-constexpr Tick RetraceTick(uint64_t k) { return kRetraceBegin + kTicksPerFrame * k; }
+constexpr Tick RetraceTick(uint64_t k) {
+  return kRetraceBegin + kTicksPerFrame * k;
+}
 // Bit 3 of 3DAh at tick t.
 constexpr bool InRetrace(Tick t) {
   Tick f = t % kTicksPerFrame;
@@ -39,11 +41,11 @@ constexpr bool InRetrace(Tick t) {
 }
 
 // --- I/O ports ---------------------------------------------------------------
-inline constexpr uint16_t kPicMask = 0x21;          // 8259 mask register; bit 1 = IRQ 1
-inline constexpr uint16_t kDacReadIndex = 0x3C7;    // write: index of the next read
-inline constexpr uint16_t kDacWriteIndex = 0x3C8;   // write: index of the next write
-inline constexpr uint16_t kDacData = 0x3C9;         // red, green, blue; then index + 1
-inline constexpr uint16_t kInputStatus1 = 0x3DA;    // bit 3: vertical retrace
+inline constexpr uint16_t kPicMask = 0x21;         // 8259 mask register; bit 1 = IRQ 1
+inline constexpr uint16_t kDacReadIndex = 0x3C7;   // write: index of the next read
+inline constexpr uint16_t kDacWriteIndex = 0x3C8;  // write: index of the next write
+inline constexpr uint16_t kDacData = 0x3C9;        // red, green, blue; then index + 1
+inline constexpr uint16_t kInputStatus1 = 0x3DA;   // bit 3: vertical retrace
 inline constexpr uint8_t kVRetraceBit = 0x08;
 inline constexpr uint8_t kKeyboardIrqBit = 0x02;
 

@@ -15,25 +15,37 @@ using detail::board;
 void PortOut(uint16_t port, uint8_t value) {
   detail::Sync();
   switch (port) {
-    case kPicMask: board().pic.mask = value; break;
-    case kDacReadIndex: detail::DacReadIndex(value); break;
-    case kDacWriteIndex: detail::DacWriteIndex(value); break;
-    case kDacData: detail::DacDataWrite(value); break;
-    default: break;
+    case kPicMask:
+      board().pic.mask = value;
+      break;
+    case kDacReadIndex:
+      detail::DacReadIndex(value);
+      break;
+    case kDacWriteIndex:
+      detail::DacWriteIndex(value);
+      break;
+    case kDacData:
+      detail::DacDataWrite(value);
+      break;
+    default:
+      break;
   }
 }
 
 uint8_t PortIn(uint16_t port) {
   detail::Sync();
   switch (port) {
-    case kPicMask: return board().pic.mask;
-    case kDacData: return detail::DacDataRead();
+    case kPicMask:
+      return board().pic.mask;
+    case kDacData:
+      return detail::DacDataRead();
     case kInputStatus1: {
       uint8_t value = detail::InputStatus1(board().clock.now);
       detail::Advance(kTicksPerStatusRead);
       return value;
     }
-    default: return 0xFF;
+    default:
+      return 0xFF;
   }
 }
 

@@ -35,9 +35,13 @@ uint16_t Random(uint16_t n) {
   return static_cast<uint16_t>((static_cast<uint64_t>(seed) * n) >> 32);
 }
 
-uint32_t RandSeed() { return board().runtime.rand_seed; }
+uint32_t RandSeed() {
+  return board().runtime.rand_seed;
+}
 
-void SetRandSeed(uint32_t seed) { board().runtime.rand_seed = seed; }
+void SetRandSeed(uint32_t seed) {
+  board().runtime.rand_seed = seed;
+}
 
 uint8_t* GetMem(size_t size) {
   auto& config = board().runtime.config;
@@ -47,7 +51,9 @@ uint8_t* GetMem(size_t size) {
   return block;
 }
 
-void FreeMem(uint8_t* block) { std::free(block); }
+void FreeMem(uint8_t* block) {
+  std::free(block);
+}
 
 void RunError(uint8_t code) {
   char report[64];

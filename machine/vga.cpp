@@ -48,7 +48,9 @@ uint8_t DacDataRead() {
   return value;
 }
 
-uint8_t InputStatus1(Tick t) { return InRetrace(t) ? kVRetraceBit : 0; }
+uint8_t InputStatus1(Tick t) {
+  return InRetrace(t) ? kVRetraceBit : 0;
+}
 
 namespace {
 

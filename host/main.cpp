@@ -1,0 +1,22 @@
+// zunk: the program's entry. Parses the host options, then runs the show
+// headless on the virtual clock or in a window on the real one.
+#include <cstdio>
+#include <stdexcept>
+
+#include "host/options.h"
+#include "host/session.h"
+#include "host/window.h"
+
+int main(int argc, char** argv) {
+  auto parsed = host::ParseOptions(argc, argv);
+  if (auto* code = std::get_if<int>(&parsed)) return *code;
+  const auto& options = std::get<host::Options>(parsed);
+  try {
+    host::Session session(options);
+    if (options.headless) return session.Run(machine::ClockKind::kVirtual);
+    return host::RunInWindow(options, session);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "zunk: %s\n", e.what());
+    return host::kExitFailure;
+  }
+}

@@ -1,0 +1,85 @@
+#include "host/options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace host {
+namespace {
+
+constexpr const char* kProgram = "zunk";
+
+std::optional<uint64_t> ParseNumber(const std::string& text, uint64_t max) {
+  uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value > max) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "K:FILE.png", K a retrace number.
+std::optional<SnapshotRequest> ParseSnapshot(const std::string& spec) {
+  auto colon = spec.find(':');
+  if (colon == std::string::npos || colon + 1 == spec.size()) return std::nullopt;
+  auto k = ParseNumber(spec.substr(0, colon), UINT64_MAX >> 1);
+  if (!k) return std::nullopt;
+  return SnapshotRequest{*k, spec.substr(colon + 1)};
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "%s: %s (see '%s --help')\n", kProgram, message.c_str(), kProgram);
+  return kExitUsage;
+}
+
+}  // namespace
+
+std::variant<Options, int> ParseOptions(int argc, char** argv) {
+  Options options;
+  CLI::App app{"zunk: a 320x200 VGA intro with MOD music, on a simulated PC at 70 Hz.", kProgram};
+  app.set_version_flag("--version", std::string(kProgram) + " " ZUNK_VERSION);
+  std::string seed;
+  std::string trace;
+  std::vector<std::string> snapshots;
+  app.add_flag(
+      "--headless", options.headless,
+      "No window, no sound device: the show on a virtual clock, as fast as the CPU allows");
+  app.add_flag("--fullscreen", options.fullscreen, "Start in a fullscreen window");
+  app.add_option("--seed", seed,
+                 "Seed of the random generator (0 to 4294967295) instead of the time of day");
+  app.add_option("--trace", trace, "Write the frame trace (one line per retrace) to FILE")
+      ->type_name("FILE");
+  app.add_option("--snapshot", snapshots,
+                 "Write the picture shown at retrace K as a PNG (repeatable)")
+      ->type_name("K:FILE.png");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return kExitOk;
+  } catch (const CLI::CallForVersion&) {
+    std::printf("%s\n", app.version().c_str());
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    return UsageError(e.what());
+  }
+  if (!seed.empty() || app.count("--seed") > 0) {
+    auto value = ParseNumber(seed, UINT32_MAX);
+    if (!value)
+      return UsageError("--seed: '" + seed + "' is not a whole number from 0 to 4294967295");
+    options.seed = static_cast<uint32_t>(*value);
+  }
+  if (app.count("--trace") > 0) {
+    if (trace.empty()) return UsageError("--trace: the file name is empty");
+    options.trace = trace;
+  }
+  for (const auto& spec : snapshots) {
+    auto request = ParseSnapshot(spec);
+    if (!request) return UsageError("--snapshot: '" + spec + "' is not of the form K:FILE.png");
+    options.snapshots.push_back(*request);
+  }
+  return options;
+}
+
+}  // namespace host

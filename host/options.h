@@ -1,0 +1,34 @@
+// The host's command line. The show itself takes none; these options only
+// choose how the machine runs and what is recorded of it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "host/snapshot_writer.h"
+
+namespace host {
+
+struct Options {
+  bool headless = false;
+  bool fullscreen = false;
+  std::optional<uint32_t> seed;
+  std::optional<std::filesystem::path> trace;
+  std::vector<SnapshotRequest> snapshots;
+};
+
+// Exit codes of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;        // a file or device the run needs failed
+inline constexpr int kExitUsage = 2;          // the command line is wrong
+inline constexpr int kExitInterrupted = 130;  // SIGINT or window closed
+inline constexpr int kExitTerminated = 143;   // SIGTERM
+
+// The options, or the exit code to leave with at once (after --help,
+// --version or a usage error, whose one-line message has been printed).
+std::variant<Options, int> ParseOptions(int argc, char** argv);
+
+}  // namespace host

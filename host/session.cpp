@@ -1,0 +1,42 @@
+#include "host/session.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "demo/driver.h"
+
+namespace host {
+
+Session::Session(const Options& options) : options_(options) {
+  if (options.trace) trace_ = std::make_unique<TraceWriter>(*options.trace);
+  if (!options.snapshots.empty()) snapshots_ = std::make_unique<SnapshotWriter>(options.snapshots);
+}
+
+int Session::Run(machine::ClockKind clock) {
+  machine::Config config;
+  config.clock = clock;
+  config.seed = options_.seed;
+  machine::Boot(config);
+  if (trace_) machine::Attach(trace_.get());
+  if (snapshots_) machine::Attach(snapshots_.get());
+  for (auto* m : monitors_) machine::Attach(m);
+
+  int code = kExitOk;
+  try {
+    code = demo::RunProgram();
+  } catch (const machine::Halt& halt) {
+    if (!halt.message.empty()) std::fprintf(stderr, "%s\n", halt.message.c_str());
+    code = halt.exit_code;
+  }
+  if (code != kExitOk) return code;
+  try {
+    if (trace_) trace_->Commit();
+    if (snapshots_) snapshots_->Commit();
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "zunk: %s\n", e.what());
+    return kExitFailure;
+  }
+  return code;
+}
+
+}  // namespace host

@@ -1,0 +1,36 @@
+// One run of the program on the machine: the outputs the command line asked
+// for, the machine's power-on, the program, and what is left when it ends.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/options.h"
+#include "host/snapshot_writer.h"
+#include "host/trace_writer.h"
+#include "machine/board.h"
+
+namespace host {
+
+class Session {
+ public:
+  // Opens every requested output file; throws std::runtime_error (one line)
+  // when one cannot be written, before anything has started.
+  explicit Session(const Options& options);
+
+  void Attach(machine::Monitor* monitor) { monitors_.push_back(monitor); }
+
+  // Boots the machine on `clock`, runs the program and, if it ended normally,
+  // puts the output files in place. Returns the program's exit code. Safe to
+  // call on a thread of its own.
+  int Run(machine::ClockKind clock);
+
+ private:
+  Options options_;
+  std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<SnapshotWriter> snapshots_;
+  std::vector<machine::Monitor*> monitors_;
+};
+
+}  // namespace host
