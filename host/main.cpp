@@ -5,9 +5,11 @@
 
 #include "host/options.h"
 #include "host/session.h"
+#include "host/signals.h"
 #include "host/window.h"
 
 int main(int argc, char** argv) {
+  host::StartSignalWatcher();
   auto parsed = host::ParseOptions(argc, argv);
   if (auto* code = std::get_if<int>(&parsed)) return *code;
   const auto& options = std::get<host::Options>(parsed);
