@@ -29,6 +29,11 @@ void Boot(const Config& config) {
   b.runtime.rand_seed = 0;
   b.runtime.config = config;
   b.monitors.clear();
+  b.port_observer = nullptr;
+}
+
+void ObservePorts(std::function<void(const PortAccess&)> observer) {
+  board().port_observer = std::move(observer);
 }
 
 void Attach(Monitor* monitor) {
@@ -64,8 +69,8 @@ uint8_t VideoMode() {
 }
 
 void Remark(std::string_view text) {
-  auto& b = board();
-  for (Monitor* m : b.monitors) m->Remark(b.clock.now, text);
+  Tick t = Now();
+  for (Monitor* m : board().monitors) m->Remark(t, text);
 }
 
 }  // namespace machine

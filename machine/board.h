@@ -31,6 +31,8 @@ class Monitor {
   // `picture` is valid only during the call.
   virtual void Retrace(uint64_t k, Tick t, const Picture& picture) = 0;
   virtual void Remark(Tick /*t*/, std::string_view /*text*/) {}
+  // The program wrote video memory (a whole picture is offset 0, 64,000).
+  virtual void VideoWrite(Tick /*t*/, size_t /*offset*/, size_t /*count*/) {}
 };
 
 enum class ClockKind {
@@ -70,6 +72,15 @@ void RequestHalt(int exit_code);
 // A key from the host keyboard. Returns false when the interrupt controller
 // masks IRQ 1 and the key never reaches the program. Thread-safe.
 bool PressKey(uint8_t scan_code);
+
+// Every port access of the program, for tests of the port protocol. Called
+// on the show's thread; pass nullptr to remove.
+struct PortAccess {
+  bool out;
+  uint16_t port;
+  uint8_t value;
+};
+void ObservePorts(std::function<void(const PortAccess&)> observer);
 
 // Retraces latched since the last mode set to 13h.
 uint64_t RetraceCount();

@@ -53,6 +53,7 @@ struct Board {
   Clock clock;
   Runtime runtime;
   std::vector<Monitor*> monitors;
+  std::function<void(const PortAccess&)> port_observer;
 };
 
 Board& board();

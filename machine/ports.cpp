@@ -3,6 +3,8 @@
 //   21h   8259 interrupt mask register. Bit 1 masks IRQ 1, the keyboard:
 //         while it is set no key reaches the program.
 //   3C7h, 3C8h, 3C9h, 3DAh: the VGA (vga.cpp).
+#include <stdexcept>
+
 #include "machine/devices.h"
 
 namespace machine {
@@ -14,6 +16,7 @@ using detail::board;
 
 void PortOut(uint16_t port, uint8_t value) {
   detail::Sync();
+  if (auto& observe = board().port_observer) observe({true, port, value});
   switch (port) {
     case kPicMask:
       board().pic.mask = value;
@@ -32,8 +35,9 @@ void PortOut(uint16_t port, uint8_t value) {
   }
 }
 
-uint8_t PortIn(uint16_t port) {
-  detail::Sync();
+namespace {
+
+uint8_t ReadPort(uint16_t port) {
   switch (port) {
     case kPicMask:
       return board().pic.mask;
@@ -47,6 +51,15 @@ uint8_t PortIn(uint16_t port) {
     default:
       return 0xFF;
   }
+}
+
+}  // namespace
+
+uint8_t PortIn(uint16_t port) {
+  detail::Sync();
+  uint8_t value = ReadPort(port);
+  if (auto& observe = board().port_observer) observe({false, port, value});
+  return value;
 }
 
 uint8_t PortInWhile(uint16_t port, uint8_t mask, uint8_t match) {

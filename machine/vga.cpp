@@ -121,7 +121,9 @@ void MoveToVideo(const uint8_t* src, size_t offset, size_t count) {
     throw std::out_of_range("MoveToVideo beyond the end of video memory");
   }
   detail::Sync();
-  std::memcpy(board().vga.vram.data() + offset, src, count);
+  auto& b = board();
+  std::memcpy(b.vga.vram.data() + offset, src, count);
+  for (Monitor* m : b.monitors) m->VideoWrite(b.clock.now, offset, count);
 }
 
 }  // namespace machine

@@ -1,0 +1,114 @@
+// The program from the outside: its options, exit codes and output files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "program_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunProgram;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+RunResult Zunk(std::vector<std::string> args, const fs::path& cwd = {}) {
+  args.insert(args.begin(), ZUNK_PROGRAM);
+  testing_support::RunOptions options;
+  options.cwd = cwd;
+  return RunProgram(args, options);
+}
+
+size_t CountLines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+TEST(CommandLine, UsageErrorsSayOneLineAndExit2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--no-such-option"},       {"--seed", "abc"},     {"--seed", "-1"},
+      {"--seed", "4294967296"},   {"--seed", ""},        {"--seed", "12x"},
+      {"--snapshot", "nope.png"}, {"--snapshot", "12:"}, {"--snapshot", "x:a.png"},
+      {"--headless", "extra"},
+  };
+  TempDir dir;
+  for (auto args : cases) {
+    args.insert(args.begin(), "--headless");
+    RunResult r = Zunk(args, dir.path());
+    EXPECT_EQ(r.exit_code, 2) << args[1];
+    EXPECT_EQ(CountLines(r.err), 1u) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing may start";
+  }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  RunResult help = Zunk({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* option : {"--headless", "--seed", "--trace", "--snapshot", "--fullscreen"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  RunResult version = Zunk({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("zunk ", 0), 0u);
+}
+
+TEST(CommandLine, UnwritableOutputsAreReportedBeforeTheShowStarts) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "a-directory");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--trace", "no/such/folder/t.txt"},
+      {"--trace", "a-directory"},
+      {"--snapshot", "5:no/such/folder/s.png"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", "--seed", "1"};
+    args.insert(args.end(), c.begin(), c.end());
+    RunResult r = Zunk(args, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << c[1];
+    EXPECT_EQ(CountLines(r.err), 1u) << r.err;
+  }
+  // Nothing half-written is left behind.
+  size_t entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(CommandLine, HeadlessShowWritesItsTraceAndSnapshots) {
+  TempDir dir;
+  RunResult r = Zunk({"--headless", "--seed", "7", "--trace", "show.trace", "--snapshot",
+                      "100:a.png", "--snapshot", "5000:b.png"},
+                     dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::ifstream trace(dir.path() / "show.trace");
+  std::string line;
+  uint64_t k = 0;
+  while (std::getline(trace, line)) {
+    if (line.starts_with("#")) continue;
+    std::istringstream fields(line);
+    uint64_t kk, t;
+    std::string fb, dac;
+    fields >> kk >> t >> fb >> dac;
+    ASSERT_EQ(kk, k);
+    ASSERT_EQ(t, 329600 + 359200 * k);
+    ASSERT_EQ(fb.size(), 8u);
+    ASSERT_EQ(dac.size(), 8u);
+    ++k;
+  }
+  EXPECT_GT(k, 5000u);
+  for (const char* png : {"a.png", "b.png"}) {
+    std::ifstream f(dir.path() / png, std::ios::binary);
+    char magic[8] = {};
+    f.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << png;
+  }
+}
+
+TEST(CommandLine, SnapshotOfARetraceTheShowNeverReachesFails) {
+  TempDir dir;
+  RunResult r = Zunk({"--headless", "--seed", "1", "--snapshot", "999999:late.png"}, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("999999"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+}  // namespace
