@@ -26,6 +26,7 @@ void Boot(const Config& config) {
   b.clock.now = 0;
   b.clock.next_retrace = 0;
   b.clock.halt_code = 0;
+  b.clock.origin = std::chrono::steady_clock::now();
   b.runtime.rand_seed = 0;
   b.runtime.config = config;
   b.monitors.clear();

@@ -19,15 +19,17 @@ namespace {
 
 using std::chrono::steady_clock;
 
+// Conversions split at the millisecond so that no product overflows 64 bits
+// however long the program runs.
 Tick HostTicks(const Clock& clock) {
-  auto ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(steady_clock::now() - clock.origin);
-  return static_cast<Tick>(ns.count()) * kTicksPerSecond / 1'000'000'000;
+  auto elapsed = steady_clock::now() - clock.origin;
+  auto ns = static_cast<Tick>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+  return ns / 1'000'000 * kTicksPerMs + ns % 1'000'000 * kTicksPerMs / 1'000'000;
 }
 
 steady_clock::time_point HostTime(const Clock& clock, Tick t) {
-  auto ns = std::chrono::nanoseconds(static_cast<int64_t>(t * 1'000'000'000 / kTicksPerSecond));
-  return clock.origin + ns;
+  Tick ns = t / kTicksPerMs * 1'000'000 + t % kTicksPerMs * 1'000'000 / kTicksPerMs;
+  return clock.origin + std::chrono::nanoseconds(static_cast<int64_t>(ns));
 }
 
 void CheckHalt(const Clock& clock) {
@@ -61,7 +63,7 @@ void SleepUntil(Clock& clock, Tick t) {
 void Sync() {
   auto& b = board();
   CheckHalt(b.clock);
-  if (b.clock.kind != ClockKind::kReal || !b.clock.running) return;
+  if (b.clock.kind != ClockKind::kReal) return;
   b.clock.now = HostTicks(b.clock);
   // Retraces that passed while the show was busy: nothing in the machine has
   // changed since, so the picture is right; the stamp says how late it was.
@@ -73,7 +75,7 @@ void AdvanceTo(Tick t) {
   auto& b = board();
   auto& clock = b.clock;
   CheckHalt(clock);
-  if (clock.kind == ClockKind::kVirtual || !clock.running) {
+  if (clock.kind == ClockKind::kVirtual) {
     LatchThrough(b, t, [](Tick ideal) { return ideal; });
     if (t > clock.now) clock.now = t;
     return;
@@ -81,7 +83,7 @@ void AdvanceTo(Tick t) {
   // Real time: wake at every retrace on the way to latch it, then at t.
   Sync();
   while (clock.now < t) {
-    Tick next = RetraceTick(clock.next_retrace);
+    Tick next = clock.running ? RetraceTick(clock.next_retrace) : t;
     SleepUntil(clock, next < t ? next : t);
     CheckHalt(clock);
     clock.now = HostTicks(clock);
