@@ -1,0 +1,66 @@
+#include "tools/modgen/fixtures.h"
+
+#include "tools/modgen/mod_writer.h"
+#include "tools/modgen/notation.h"
+#include "tools/modgen/synth.h"
+
+namespace modgen {
+
+namespace {
+
+const Voice kSquare = Notes(1);
+
+// One struck chord held for a whole pattern. Speed 2 makes a pattern 2.56 s long, and the
+// four channels sound four different pitches so each one's level can be told apart.
+Pattern Held(const char* ch1, const char* ch2, const char* ch3, const char* ch4) {
+  return MakePattern(Play(kSquare, ch1) + Rest(63), Play(kSquare, ch2) + Rest(63),
+                     Play(kSquare, ch3) + Rest(63), Play(kSquare, ch4) + Rest(63));
+}
+
+Module Loud() {
+  Module m;
+  m.title = "first row";
+  m.samples = {synth::TestSquare()};  // full scale, volume 64, looped
+  m.patterns = {Held("C-2:F02", "E-2", "G-2", "C-3")};
+  m.orders = {0};
+  return m;
+}
+
+// Position 0 holds A-2 on every channel, position 1 E-1, a pitch that shares no partial
+// with it; the song goes back to position 1 at its end, so what plays after 5.12 s tells
+// whether a player took the restart byte.
+Module Restart() {
+  Module m;
+  m.title = "restart";
+  m.samples = {synth::TestSquare()};
+  m.patterns = {Held("A-2:F02", "A-2", "A-2", "A-2"), Held("E-1:F02", "E-1", "E-1", "E-1")};
+  m.orders = {0, 1};
+  m.restart = 1;
+  return m;
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<NamedFile> Fixtures() {
+  const std::vector<uint8_t> loud = WriteMod(Loud());
+  Module abcd = Loud();
+  abcd.tag = {'A', 'B', 'C', 'D'};
+  std::vector<uint8_t> trailing = loud;
+  for (uint8_t b = 0; b < 16; ++b) trailing.push_back(b);
+  const size_t samples_start = 1084 + 1024;
+  return {
+      {"first_row.mod", loud},
+      {"restart.mod", WriteMod(Restart())},
+      {"tag_abcd.mod", WriteMod(abcd)},
+      {"short_header.mod", Cut(loud, 1000)},
+      {"short_samples.mod", Cut(loud, samples_start + (loud.size() - samples_start) / 2)},
+      {"trailing.mod", trailing},
+  };
+}
+
+}  // namespace modgen
