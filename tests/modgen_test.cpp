@@ -88,7 +88,10 @@ Mod Read(std::vector<uint8_t> bytes) {
   m.song_length = bytes[950];
   m.restart = bytes[951];
   int highest = 0;
-  for (size_t i = 0; i < 128; ++i) highest = std::max(highest, m.orders[i] = bytes[952 + i]);
+  for (size_t i = 0; i < 128; ++i) {
+    m.orders[i] = bytes[952 + i];
+    highest = std::max(highest, m.orders[i]);
+  }
   m.tag.assign(bytes.begin() + 1080, bytes.begin() + 1084);
   m.pattern_count = highest + 1;
   m.header_size = kHeaderBytes + kPatternBytes * size_t(m.pattern_count) + sample_bytes;
