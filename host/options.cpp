@@ -42,6 +42,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   std::string seed;
   std::string trace;
   std::vector<std::string> snapshots;
+  std::string device;
   app.add_flag(
       "--headless", options.headless,
       "No window, no sound device: the show on a virtual clock, as fast as the CPU allows");
@@ -53,6 +54,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   app.add_option("--snapshot", snapshots,
                  "Write the picture shown at retrace K as a PNG (repeatable)")
       ->type_name("K:FILE.png");
+  app.add_option("--device", device,
+                 "Answer the sound device menu with LETTER (a the default output, p no sound) "
+                 "instead of a key")
+      ->type_name("LETTER");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -73,6 +78,11 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   if (app.count("--trace") > 0) {
     if (trace.empty()) return UsageError("--trace: the file name is empty");
     options.trace = trace;
+  }
+  if (app.count("--device") > 0) {
+    if (device.size() != 1 || device[0] < 'a' || device[0] > 'p')
+      return UsageError("--device: '" + device + "' is not a menu letter from a to p");
+    options.device = device[0];
   }
   for (const auto& spec : snapshots) {
     auto request = ParseSnapshot(spec);

@@ -18,6 +18,7 @@ struct Options {
   std::optional<uint32_t> seed;
   std::optional<std::filesystem::path> trace;
   std::vector<SnapshotRequest> snapshots;
+  std::optional<char> device;  // the device menu's answer, a to p
 };
 
 // Exit codes of the program.

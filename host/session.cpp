@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "demo/driver.h"
+#include "host/music_host.h"
+#include "music/backend.h"
 
 namespace host {
 
@@ -21,6 +23,12 @@ int Session::Run(machine::ClockKind clock) {
   if (snapshots_) machine::Attach(snapshots_.get());
   for (auto* m : monitors_) machine::Attach(m);
 
+  auto music_host = MusicHost::ForClock(clock, options_.device, audio_sink_);
+  music::UseBackend(music_host.get());
+  struct Unplug {
+    ~Unplug() { music::UseBackend(nullptr); }
+  } unplug;
+
   int code = kExitOk;
   try {
     code = demo::RunProgram();
@@ -28,6 +36,7 @@ int Session::Run(machine::ClockKind clock) {
     if (!halt.message.empty()) std::fprintf(stderr, "%s\n", halt.message.c_str());
     code = halt.exit_code;
   }
+  music_host->PrintNotices(stderr);
   if (code != kExitOk) return code;
   try {
     if (trace_) trace_->Commit();

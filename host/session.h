@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/audio_sink.h"
 #include "host/options.h"
 #include "host/snapshot_writer.h"
 #include "host/trace_writer.h"
@@ -20,6 +21,8 @@ class Session {
   explicit Session(const Options& options);
 
   void Attach(machine::Monitor* monitor) { monitors_.push_back(monitor); }
+  // Where a headless run delivers its music (none: mixed and dropped).
+  void SetAudioSink(AudioSink* sink) { audio_sink_ = sink; }
 
   // Boots the machine on `clock`, runs the program and, if it ended normally,
   // puts the output files in place. Returns the program's exit code. Safe to
@@ -31,6 +34,7 @@ class Session {
   std::unique_ptr<TraceWriter> trace_;
   std::unique_ptr<SnapshotWriter> snapshots_;
   std::vector<machine::Monitor*> monitors_;
+  AudioSink* audio_sink_ = nullptr;
 };
 
 }  // namespace host

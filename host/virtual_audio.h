@@ -1,0 +1,43 @@
+// The music in virtual time: mixed along the machine's clock instead of a
+// sound card's, sample-exact to the ticks at which the show starts it,
+// changes its volumes and stops it. Each of those calls first mixes every
+// frame due before its tick (frame n is due at n x 25,175,000 / rate), then
+// makes its change. The frames go to an AudioSink, or nowhere.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/audio_sink.h"
+#include "host/module_openmpt.h"
+#include "host/sound_output.h"
+#include "machine/machine.h"
+
+namespace host {
+
+class VirtualAudio : public SoundOutput {
+ public:
+  explicit VirtualAudio(AudioSink* sink) : sink_(sink) {}
+
+  // The frame of the show's sample grid at tick t: t x rate / 25,175,000,
+  // rounded down.
+  static uint64_t FrameAt(machine::Tick t, uint32_t rate);
+
+  std::vector<std::string> DeviceNames() override { return {}; }
+  music::StartOutcome Start(std::vector<uint8_t> image, uint16_t rate, uint16_t device, bool loop,
+                            const music::Volumes& volumes) override;
+  void SetVolumes(const music::Volumes& volumes) override;
+  void Stop() override;
+
+ private:
+  void MixUntil(machine::Tick t);
+
+  AudioSink* sink_;
+  std::unique_ptr<OpenmptModule> module_;
+  uint32_t rate_ = 0;
+  uint64_t next_frame_ = 0;
+  std::vector<int16_t> block_;
+};
+
+}  // namespace host
