@@ -2,7 +2,9 @@
 // sound card's, sample-exact to the ticks at which the show starts it,
 // changes its volumes and stops it. Each of those calls first mixes every
 // frame due before its tick (frame n is due at n x 25,175,000 / rate), then
-// makes its change. The frames go to an AudioSink, or nowhere.
+// makes its change. The frames go to an AudioSink, or nowhere. (libopenmpt
+// takes a volume change at its next module tick, at most 20 ms later at
+// 125 BPM, as the era's players did in their timer tick.)
 #pragma once
 
 #include <cstdint>
