@@ -1,0 +1,66 @@
+// What starting the music costs, for a module alone and for the same module
+// padded to 2 GiB (the player reads only the bytes the header asks for, so
+// the two should cost the same), and what mixing a minute of music on the
+// virtual clock costs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/music_host.h"
+#include "host/virtual_audio.h"
+#include "machine/board.h"
+#include "music/player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kModule = ZUNK_SOURCE_DIR "/tests/data/mods/cv_boss.mod";
+
+// A module padded with a sparse hole to 2 GiB, removed at exit.
+const fs::path& PaddedModule() {
+  static const fs::path path = [] {
+    std::string dir = (fs::temp_directory_path() / "zunk-bench-XXXXXX").string();
+    fs::path padded = fs::path(mkdtemp(dir.data())) / "padded.mod";
+    fs::copy_file(kModule, padded);
+    fs::resize_file(padded, uint64_t{2} << 30);
+    std::atexit([] { fs::remove_all(PaddedModule().parent_path()); });
+    return padded;
+  }();
+  return path;
+}
+
+void StartAndStop(benchmark::State& state, const fs::path& module, unsigned ms) {
+  machine::Boot({});
+  machine::SetVideoMode(machine::kMode13h);
+  host::MusicHost backend(nullptr, std::make_unique<host::VirtualAudio>(nullptr), std::nullopt);
+  music::UseBackend(&backend);
+  music::PlayerSetup();
+  music::MixRate = 11025;
+  for (auto _ : state) {
+    music::PlayModule(module.string());
+    machine::Delay(static_cast<uint16_t>(ms));
+    music::StopModule();
+  }
+  music::UseBackend(nullptr);
+}
+
+void BM_StartModule(benchmark::State& state) {
+  StartAndStop(state, kModule, 0);
+}
+BENCHMARK(BM_StartModule)->Unit(benchmark::kMillisecond);
+
+void BM_StartModulePaddedTo2GiB(benchmark::State& state) {
+  StartAndStop(state, PaddedModule(), 0);
+}
+BENCHMARK(BM_StartModulePaddedTo2GiB)->Unit(benchmark::kMillisecond);
+
+void BM_MixSixtySecondsOnTheVirtualClock(benchmark::State& state) {
+  StartAndStop(state, kModule, 60000);
+}
+BENCHMARK(BM_MixSixtySecondsOnTheVirtualClock)->Unit(benchmark::kMillisecond);
+
+}  // namespace
