@@ -89,7 +89,7 @@ TEST(MusicFile, AnythingButAModuleLeavesTheShowSilentWithOneLine) {
 
 TEST(MusicShow, TheSamePicturesWithMusicWithoutItAndWithNoSound) {
   TempDir with, without;
-  fs::copy_file(ZUNK_SOURCE_DIR "/tests/data/mods/cv_boss.mod", with.path() / "zunk.mod");
+  fs::copy_file(ZUNK_SOURCE_DIR "/assets/zunk.mod", with.path() / "zunk.mod");
   RunResult played = Zunk({"--headless", "--seed", "5", "--trace", "t"}, with.path());
   RunResult no_sound =
       Zunk({"--headless", "--seed", "5", "--device", "p", "--trace", "p"}, with.path());

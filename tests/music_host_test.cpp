@@ -132,6 +132,18 @@ TEST(OpenmptModule, SongEndRestartsAtPositionZeroWhateverTheRestartByte) {
   }
 }
 
+TEST(OpenmptModule, TheRestartFixtureComesBackToItsFirstPosition) {
+  auto file = testing_support::ReadFile(ZUNK_SOURCE_DIR "/tests/fixtures/mods/restart.mod");
+  ASSERT_EQ(file[testing_support::kRestartAt], 1);
+  host::OpenmptModule module(music::NormalizeModule(file, false), kRate, true);
+  std::vector<int> positions{module.CurrentOrder()};
+  for (int block = 0; block < 60; ++block) {  // 6 s: past the song's end at 5.12 s
+    Render(module, kRate / 10);
+    if (module.CurrentOrder() != positions.back()) positions.push_back(module.CurrentOrder());
+  }
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 0}));
+}
+
 TEST(OpenmptModule, ChannelVolumesMapLinearlyFromSilenceToFullLevel) {
   auto image = Image({});
   host::OpenmptModule untouched(image, kRate, true);
@@ -219,10 +231,18 @@ TEST_F(VirtualTime, PlayModuleFromTheFileToTheSink) {
   WriteFile((dir.path() / "short.mod").string(),
             std::vector<uint8_t>(module.begin(), module.end() - 2));
   fs::copy_file(ZUNK_SOURCE_DIR "/tests/data/mods/xm_named_mod.mod", dir.path() / "xm.mod");
+  for (const char* fixture :
+       {"first_row.mod", "tag_abcd.mod", "trailing.mod", "short_header.mod", "short_samples.mod"}) {
+    fs::copy_file(fs::path(ZUNK_SOURCE_DIR "/tests/fixtures/mods") / fixture, dir.path() / fixture);
+  }
   struct Case {
     const char* file;
     uint16_t status;
-  } cases[] = {{"padded.mod", 0}, {"abcd.mod", 0}, {"short.mod", 1}, {"xm.mod", 1}};
+  } cases[] = {
+      {"padded.mod", 0},   {"abcd.mod", 0},         {"short.mod", 1},
+      {"xm.mod", 1},       {"first_row.mod", 0},    {"tag_abcd.mod", 0},
+      {"trailing.mod", 0}, {"short_header.mod", 1}, {"short_samples.mod", 1},
+  };
   for (const auto& c : cases) {
     SetUp();
     CaptureSink sink;

@@ -94,21 +94,28 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
   return sab / std::sqrt(saa * sbb);
 }
 
-TEST(PeerPlayer, LoudnessFollowsLibxmpOverTheFirst30Seconds) {
-  fs::path module = ZUNK_SOURCE_DIR "/tests/data/mods/cv_boss.mod";
+// Both mixes of `module` at the same rate, compared by their envelopes.
+double CorrelationWithLibxmp(const fs::path& module) {
   testing_support::TempDir dir;
   fs::path wav = dir.path() / "xmp.wav";
   auto xmp = testing_support::RunProgram({"/usr/bin/xmp", "--norc", "--nocmd", "-q", "-l", "-f",
                                           std::to_string(kRate), "-t", std::to_string(kSeconds + 1),
                                           "-o", wav.string(), module.string()});
-  ASSERT_EQ(xmp.exit_code, 0) << xmp.err;
+  EXPECT_EQ(xmp.exit_code, 0) << xmp.err;
   auto theirs = WavSamples(wav);
   auto ours = OurMix(module);
-  ASSERT_GE(theirs.size(), 2u * kRate * kSeconds);
-  ASSERT_EQ(ours.size(), 2u * kRate * kSeconds);
+  EXPECT_GE(theirs.size(), 2u * kRate * kSeconds);
+  EXPECT_EQ(ours.size(), 2u * kRate * kSeconds);
   double r = Correlation(Envelope(ours), Envelope(theirs));
-  RecordProperty("correlation", std::to_string(r));
-  EXPECT_GT(r, 0.9);
+  testing::Test::RecordProperty("correlation_" + module.stem().string(), std::to_string(r));
+  return r;
+}
+
+TEST(PeerPlayer, LoudnessFollowsLibxmpOverTheFirst30Seconds) {
+  for (const char* file : {"/assets/zunk.mod", "/tests/data/mods/cv_boss.mod"}) {
+    SCOPED_TRACE(file);
+    EXPECT_GT(CorrelationWithLibxmp(ZUNK_SOURCE_DIR + std::string(file)), 0.9);
+  }
 }
 
 }  // namespace
