@@ -19,8 +19,8 @@ void PutWord(std::vector<uint8_t>& m, size_t at, uint16_t value) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildModule(const TestModule& spec) {
-  size_t patterns = *std::max_element(spec.orders.begin(), spec.orders.end()) + 1u;
+std::vector<uint8_t> BuildModule(const TestModule& shape) {
+  size_t patterns = *std::max_element(shape.orders.begin(), shape.orders.end()) + 1u;
   std::vector<uint8_t> m(1084 + 1024 * patterns, 0);
   std::copy_n("test module", 11, m.begin());
   // Sample 1: 256 bytes, volume 64, looped over all of it.
@@ -30,10 +30,10 @@ std::vector<uint8_t> BuildModule(const TestModule& spec) {
   PutWord(m, SampleFieldAt(0, 26), 0);
   PutWord(m, SampleFieldAt(0, 28), kSampleBytes / 2);
   for (int s = 1; s < 31; ++s) PutWord(m, SampleFieldAt(s, 28), 1);
-  m[kSongLengthAt] = static_cast<uint8_t>(spec.orders.size());
-  m[kRestartAt] = spec.restart;
-  std::copy(spec.orders.begin(), spec.orders.end(), m.begin() + kOrdersAt);
-  std::copy_n(spec.tag.begin(), 4, m.begin() + kTagAt);
+  m[kSongLengthAt] = static_cast<uint8_t>(shape.orders.size());
+  m[kRestartAt] = shape.restart;
+  std::copy(shape.orders.begin(), shape.orders.end(), m.begin() + kOrdersAt);
+  std::copy_n(shape.tag.begin(), 4, m.begin() + kTagAt);
   for (size_t p = 0; p < patterns; ++p) {
     uint16_t period = kPeriods[p % 4];
     for (size_t channel = 0; channel < 4; ++channel) {
@@ -41,11 +41,11 @@ std::vector<uint8_t> BuildModule(const TestModule& spec) {
       m[cell] = static_cast<uint8_t>(period >> 8);  // sample 1: high nibble 0
       m[cell + 1] = static_cast<uint8_t>(period & 0xFF);
       m[cell + 2] = 0x10 | (channel == 0 ? 0x0F : 0x00);  // sample 1; speed on channel 1
-      m[cell + 3] = channel == 0 ? spec.speed : 0;
+      m[cell + 3] = channel == 0 ? shape.speed : 0;
     }
   }
   for (size_t i = 0; i < kSampleBytes; ++i) m.push_back(i < kSampleBytes / 2 ? 0x60 : 0xA0);
-  m.insert(m.end(), spec.trailing, 0x55);
+  m.insert(m.end(), shape.trailing, 0x55);
   return m;
 }
 

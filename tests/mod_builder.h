@@ -19,7 +19,7 @@ struct TestModule {
   size_t trailing = 0;
 };
 
-std::vector<uint8_t> BuildModule(const TestModule& spec);
+std::vector<uint8_t> BuildModule(const TestModule& shape);
 
 // Byte offsets of the layout, for tests that change one field.
 inline constexpr size_t kSongLengthAt = 950;

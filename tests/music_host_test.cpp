@@ -41,8 +41,8 @@ using testing_support::WriteFile;
 
 constexpr uint32_t kRate = 11025;
 
-std::vector<uint8_t> Image(const TestModule& spec) {
-  return music::NormalizeModule(BuildModule(spec), false);
+std::vector<uint8_t> Image(const TestModule& shape) {
+  return music::NormalizeModule(BuildModule(shape), false);
 }
 
 std::vector<int16_t> Render(host::OpenmptModule& module, size_t frames) {

@@ -5,8 +5,10 @@
 // correlation: tempo, pattern order, loops, volume commands and samples all
 // show in it, while the two mixers' filters and levels do not.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
@@ -94,11 +96,23 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
   return sab / std::sqrt(saa * sbb);
 }
 
+// The xmp command as the shell finds it.
+fs::path Xmp() {
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  for (size_t at = 0, end; at <= path.size(); at = end + 1) {
+    end = std::min(path.find(':', at), path.size());
+    fs::path candidate = fs::path(path.substr(at, end - at)) / "xmp";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  ADD_FAILURE() << "xmp (Debian package xmp) is not installed";
+  return "xmp";
+}
+
 // Both mixes of `module` at the same rate, compared by their envelopes.
 double CorrelationWithLibxmp(const fs::path& module) {
   testing_support::TempDir dir;
   fs::path wav = dir.path() / "xmp.wav";
-  auto xmp = testing_support::RunProgram({"/usr/bin/xmp", "--norc", "--nocmd", "-q", "-l", "-f",
+  auto xmp = testing_support::RunProgram({Xmp().string(), "--norc", "--nocmd", "-q", "-l", "-f",
                                           std::to_string(kRate), "-t", std::to_string(kSeconds + 1),
                                           "-o", wav.string(), module.string()});
   EXPECT_EQ(xmp.exit_code, 0) << xmp.err;
