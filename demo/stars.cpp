@@ -31,9 +31,15 @@ void RandomPosition(TStar& star) {
   star.Y = RandomCoordinate();
 }
 
-// An angle of n * F degrees, reduced first so that no FrameCount overflows.
-int16_t Angle(int32_t n, int32_t frame_count) {
-  return static_cast<int16_t>((n * (frame_count % 360)) % 360);
+// An angle in whole degrees as a table index, 0..359.
+int16_t Degrees(int32_t angle) {
+  return static_cast<int16_t>((angle % 360 + 360) % 360);
+}
+
+// 4 F degrees, reduced before the multiplication so that no FrameCount can
+// overflow it.
+int16_t FourTimes(int32_t frame_count) {
+  return Degrees(4 * Degrees(frame_count));
 }
 
 void MovePlain(int i, int16_t step) {
@@ -54,8 +60,8 @@ void MoveDrift(int i, int32_t frame_count) {
     return;
   }
   star.Z = Wrap16(star.Z - 8);
-  star.Y = Wrap16(star.Y - (sine::SinTab[frame_count % 360] + 545));
-  star.X = Wrap16(star.X + sine::SinTab[Angle(4, frame_count)] * 16 - 2048);
+  star.Y = Wrap16(star.Y - (sine::SinTab[Degrees(frame_count)] + 545));
+  star.X = Wrap16(star.X + sine::SinTab[FourTimes(frame_count)] * 16 - 2048);
 }
 
 void MoveCircle(int i, int32_t frame_count) {
@@ -64,7 +70,7 @@ void MoveCircle(int i, int32_t frame_count) {
     RespawnStar(i);
     return;
   }
-  const int16_t angle = Angle(4, frame_count);
+  const int16_t angle = FourTimes(frame_count);
   star.Z = Wrap16(star.Z - 8);
   star.X = Wrap16(star.X + 4 * sine::CosS(angle));
   star.Y = Wrap16(star.Y + 4 * sine::SinS(angle));
