@@ -48,7 +48,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       "No window, no sound device: the show on a virtual clock, as fast as the CPU allows");
   app.add_flag("--fullscreen", options.fullscreen, "Start in a fullscreen window");
   app.add_option("--seed", seed,
-                 "Seed of the random generator (0 to 4294967295) instead of the time of day");
+                 "Seed of the random generator (0 to 4294967295) instead of the time of day")
+      ->type_name("N");
   app.add_option("--trace", trace, "Write the frame trace (one line per retrace) to FILE")
       ->type_name("FILE");
   app.add_option("--snapshot", snapshots,
