@@ -50,6 +50,10 @@ std::string Grouped(size_t n) {
   return digits;
 }
 
+std::string ByteCount(size_t n) {
+  return Grouped(n) + (n == 1 ? " byte" : " bytes");
+}
+
 uint16_t ChooseDevice() {
   auto outputs = backend->OutputNames();
   backend->Write(DeviceMenu(outputs));
@@ -78,15 +82,15 @@ std::variant<std::vector<uint8_t>, Failure> ReadModule(std::string_view name) {
   std::vector<uint8_t> module(kHeaderSize);
   size_t got = file.Read(module);
   if (got < kHeaderSize) {
-    return Failure{kStatusNotAMod, "is not a module: it has " + Grouped(got) +
-                                       " bytes, fewer than the 1,084 of a module header"};
+    return Failure{kStatusNotAMod, "is not a module: it has " + ByteCount(got) +
+                                       ", fewer than the 1,084 of a module header"};
   }
   size_t size = ModuleSize(std::span<const uint8_t, kHeaderSize>(module.data(), kHeaderSize));
   module.resize(size);
   got += file.Read(std::span(module).subspan(kHeaderSize));
   if (got < size) {
-    return Failure{kStatusNotAMod, "is not a module: it has " + Grouped(got) +
-                                       " bytes where its header asks for " + Grouped(size)};
+    return Failure{kStatusNotAMod, "is not a module: it has " + ByteCount(got) +
+                                       " where its header asks for " + Grouped(size)};
   }
   return module;
 }

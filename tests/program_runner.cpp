@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,31 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
   waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+std::optional<Unprivileged> UnprivilegedUser(std::string* why) {
+  if (geteuid() != 0) return Unprivileged{{}, geteuid(), getegid()};
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) {
+    *why = "the system has no user \"nobody\"";
+    return std::nullopt;
+  }
+  const char* setpriv = "/usr/bin/setpriv";
+  if (access(setpriv, X_OK) != 0) {
+    *why = "setpriv (util-linux) is not installed";
+    return std::nullopt;
+  }
+  Unprivileged user{{setpriv, "--reuid=" + std::to_string(nobody->pw_uid),
+                     "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"},
+                    nobody->pw_uid,
+                    nobody->pw_gid};
+  std::vector<std::string> probe = user.prefix;
+  probe.push_back("/bin/true");
+  if (RunProgram(probe).exit_code != 0) {
+    *why = "setpriv cannot switch to nobody here";
+    return std::nullopt;
+  }
+  return user;
 }
 
 TempDir::TempDir() {

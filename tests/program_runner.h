@@ -2,6 +2,8 @@
 // standard input and environment of the test's choosing, and a time limit.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -26,6 +28,17 @@ struct RunResult {
 };
 
 RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// A user without privileges, for the tests that need file permissions to
+// hold: "nobody" through setpriv when the tests run as root, the test's own
+// user otherwise.
+struct Unprivileged {
+  std::vector<std::string> prefix;  // put before a command line; empty if not root
+  uid_t uid;
+  gid_t gid;
+};
+// nullopt, with the reason in `why`, when root cannot become nobody here.
+std::optional<Unprivileged> UnprivilegedUser(std::string* why);
 
 // A fresh empty folder, removed when the object goes.
 class TempDir {
