@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace host {
@@ -18,9 +20,12 @@ void WritePng(FILE* out, const machine::Picture& picture) {
     const uint8_t* entry = picture.dac + picture.frame[i] * 3;
     for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = DacTo8(entry[c]);
   }
+  errno = 0;
   if (setjmp(png_jmpbuf(png))) {
+    // libpng stops at the first failed write; errno says why (a full disk).
+    int error = errno;
     png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("PNG encoder failed");
+    throw std::runtime_error(error != 0 ? std::strerror(error) : "the PNG encoder failed");
   }
   png_init_io(png, out);
   png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -39,10 +44,13 @@ SnapshotWriter::SnapshotWriter(const std::vector<SnapshotRequest>& requests) {
 
 void SnapshotWriter::Retrace(uint64_t k, machine::Tick, const machine::Picture& picture) {
   for (auto& p : pending_) {
-    if (p.retrace == k && !p.written) {
+    if (p.retrace != k || p.written) continue;
+    try {
       WritePng(p.file->stream(), picture);
-      p.written = true;
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error("cannot write " + p.file->path().string() + ": " + e.what());
     }
+    p.written = true;
   }
 }
 
