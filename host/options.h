@@ -25,6 +25,7 @@ struct Options {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;        // a file or device the run needs failed
 inline constexpr int kExitUsage = 2;          // the command line is wrong
+inline constexpr int kExitHangup = 129;       // SIGHUP: the terminal closed
 inline constexpr int kExitInterrupted = 130;  // SIGINT or window closed
 inline constexpr int kExitTerminated = 143;   // SIGTERM
 

@@ -1,5 +1,6 @@
-// SIGINT and SIGTERM end the program at once with a clean teardown (exit 130
-// and 143). They are blocked in every thread and taken by one watcher thread,
+// SIGINT, SIGTERM and SIGHUP end the program at once with a clean teardown
+// (exit 130, 143 and 129); one the program was started with ignored (nohup)
+// stays ignored. They are blocked in every thread and taken by one watcher thread,
 // so nothing runs inside a signal handler: the watcher asks the machine to
 // halt, wakes whatever waits, and the normal unwinding restores the terminal,
 // closes devices and removes unfinished output files.
@@ -13,7 +14,7 @@ namespace host {
 // library's threads inherit the blocked mask).
 void StartSignalWatcher();
 
-// The exit code asked for by a signal that has arrived (130 or 143), or 0.
+// The exit code asked for by a signal that has arrived (130, 143, 129), or 0.
 int PendingSignalExit();
 
 // Readable once a signal has arrived: for poll() in code that blocks on
