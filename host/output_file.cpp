@@ -94,6 +94,8 @@ void OutputFile::OpenStraight() {
     close(fd);
     throw std::runtime_error(Reason(path_, std::strerror(errno)));
   }
+  // On a terminal the trace is read as it comes, as stdio has it for stdout.
+  if (isatty(fd)) setvbuf(stream_, nullptr, _IOLBF, BUFSIZ);
 }
 
 OutputFile::~OutputFile() {
