@@ -34,7 +34,8 @@ void DacDataWrite(uint8_t value) {
   vga.dac[vga.write_index * 3 + vga.write_component] = value & 0x3F;
   if (++vga.write_component == 3) {
     vga.write_component = 0;
-    ++vga.write_index;  // wraps from 255 to 0, as the DAC's 8-bit register does
+    // Wraps from 255 to 0, as the DAC's 8-bit register does.
+    vga.write_index = static_cast<uint8_t>(vga.write_index + 1);
   }
 }
 
@@ -43,7 +44,7 @@ uint8_t DacDataRead() {
   uint8_t value = vga.dac[vga.read_index * 3 + vga.read_component];
   if (++vga.read_component == 3) {
     vga.read_component = 0;
-    ++vga.read_index;
+    vga.read_index = static_cast<uint8_t>(vga.read_index + 1);
   }
   return value;
 }
