@@ -112,7 +112,8 @@ TEST_F(OutputStream, ANamedPipeIsWrittenWhenReadAndRefusedAtOnceWhenNot) {
   EXPECT_EQ(unread.err, "zunk: cannot write fifo: nothing reads from this named pipe\n");
 
   // Opened for reading before the program starts, as a reader in a shell
-  // pipeline would be; read until the writer has come and gone.
+  // pipeline would be; read until the writer has come and gone (until one
+  // comes, the pipe shows no event at all).
   int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
   auto reader = std::async(std::launch::async, [fd] {
@@ -121,7 +122,7 @@ TEST_F(OutputStream, ANamedPipeIsWrittenWhenReadAndRefusedAtOnceWhenNot) {
       char buf[4096];
       ssize_t n = read(fd, buf, sizeof buf);
       if (n > 0) got.append(buf, static_cast<size_t>(n));
-      if (n == 0 && !got.empty()) break;
+      if (n == 0) break;  // the writer came and went
     }
     close(fd);
     return got;
