@@ -6,9 +6,11 @@
 #include "host/options.h"
 #include "host/session.h"
 #include "host/signals.h"
+#include "host/standard_streams.h"
 #include "host/window.h"
 
 int main(int argc, char** argv) {
+  host::OpenMissingStandardStreams();
   host::StartSignalWatcher();
   auto parsed = host::ParseOptions(argc, argv);
   if (auto* code = std::get_if<int>(&parsed)) return *code;

@@ -133,4 +133,19 @@ TEST_F(OutputStream, ANamedPipeIsWrittenWhenReadAndRefusedAtOnceWhenNot) {
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// Started with no standard streams at all, the program's own files must not
+// take their numbers: the notice about the missing module goes nowhere, not
+// into the trace.
+TEST_F(OutputStream, WithoutStandardStreamsTheTraceStaysClean) {
+  fs::remove(dir.path() / "zunk.mod");
+  RunResult r = Shell("./zunk --headless --seed 9 --trace t <&- >&- 2>&-; echo \"exit $?\"");
+  EXPECT_EQ(r.out, "exit 0\n");
+  std::ifstream in(dir.path() / "t");
+  size_t lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    ASSERT_TRUE(line.starts_with("# ") || line.find("zunk") == std::string::npos) << line;
+  }
+  EXPECT_GT(lines, kRetraces);
+}
+
 }  // namespace
