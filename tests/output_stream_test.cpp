@@ -1,7 +1,7 @@
 // Outputs that are no plain files: /dev/null, /dev/full, /dev/stdout into a
 // pipe that closes early or into a file, and named pipes. They are written
 // straight through, never replaced by a file, and none of them can crash or
-// hang the program.
+// hang the program. Nor can a start without any standard streams.
 //
 // The runs go as the unprivileged user when the tests run as root, so that a
 // program that did rename a file over /dev/null could not do it here.
