@@ -20,17 +20,26 @@ namespace fs = std::filesystem;
 
 const fs::path kModule = ZUNK_SOURCE_DIR "/tests/data/mods/cv_boss.mod";
 
-// A module padded with a sparse hole to 2 GiB, removed at exit.
-const fs::path& PaddedModule() {
-  static const fs::path path = [] {
+// A module padded with a sparse hole to 2 GiB, in a folder removed at exit
+// (by the destructor: an atexit handler would run after the path is gone).
+class PaddedFile {
+ public:
+  PaddedFile() {
     std::string dir = (fs::temp_directory_path() / "zunk-bench-XXXXXX").string();
-    fs::path padded = fs::path(mkdtemp(dir.data())) / "padded.mod";
-    fs::copy_file(kModule, padded);
-    fs::resize_file(padded, uint64_t{2} << 30);
-    std::atexit([] { fs::remove_all(PaddedModule().parent_path()); });
-    return padded;
-  }();
-  return path;
+    path_ = fs::path(mkdtemp(dir.data())) / "padded.mod";
+    fs::copy_file(kModule, path_);
+    fs::resize_file(path_, uint64_t{2} << 30);
+  }
+  ~PaddedFile() { fs::remove_all(path_.parent_path()); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& PaddedModule() {
+  static const PaddedFile padded;
+  return padded.path();
 }
 
 void StartAndStop(benchmark::State& state, const fs::path& module, unsigned ms) {
