@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const auto& options = std::get<host::Options>(parsed);
   try {
     host::Session session(options);
-    if (options.headless) return session.Run(machine::ClockKind::kVirtual);
+    if (options.headless || options.record) return session.Run(machine::ClockKind::kVirtual);
     return host::RunInWindow(options, session);
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "zunk: %s\n", e.what());

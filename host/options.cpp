@@ -43,10 +43,13 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   std::string trace;
   std::vector<std::string> snapshots;
   std::string device;
+  std::string record;
+  std::string size;
   app.add_flag(
       "--headless", options.headless,
       "No window, no sound device: the show on a virtual clock, as fast as the CPU allows");
-  app.add_flag("--fullscreen", options.fullscreen, "Start in a fullscreen window");
+  auto* fullscreen =
+      app.add_flag("--fullscreen", options.fullscreen, "Start in a fullscreen window");
   app.add_option("--seed", seed,
                  "Seed of the random generator (0 to 4294967295) instead of the time of day")
       ->type_name("N");
@@ -59,6 +62,13 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "Answer the sound device menu with LETTER (a the default output, p no sound) "
                  "instead of a key")
       ->type_name("LETTER");
+  app.add_option("--record", record,
+                 "Record the show, headless and frame-exact, to FILE.mkv (lossless master), "
+                 "FILE.mp4 (for sharing) or FILE.wav (the music alone)")
+      ->type_name("FILE")
+      ->excludes(fullscreen);
+  app.add_option("--size", size, "Picture size of a .mp4 recording, 4:3 (default 1600x1200)")
+      ->type_name("WxH");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -89,6 +99,15 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     auto request = ParseSnapshot(spec);
     if (!request) return UsageError("--snapshot: '" + spec + "' is not of the form K:FILE.png");
     options.snapshots.push_back(*request);
+  }
+  if (app.count("--record") > 0) {
+    std::optional<std::string> given_size;
+    if (app.count("--size") > 0) given_size = size;
+    auto request = ParseRecordRequest(record, given_size);
+    if (auto* problem = std::get_if<std::string>(&request)) return UsageError(*problem);
+    options.record = std::get<RecordRequest>(request);
+  } else if (app.count("--size") > 0) {
+    return UsageError("--size needs --record FILE.mp4");
   }
   return options;
 }

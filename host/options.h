@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/record_request.h"
 #include "host/snapshot_writer.h"
 
 namespace host {
@@ -19,6 +20,7 @@ struct Options {
   std::optional<std::filesystem::path> trace;
   std::vector<SnapshotRequest> snapshots;
   std::optional<char> device;  // the device menu's answer, a to p
+  std::optional<RecordRequest> record;  // runs the show headless
 };
 
 // Exit codes of the program.

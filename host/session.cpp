@@ -5,6 +5,8 @@
 
 #include "demo/driver.h"
 #include "host/music_host.h"
+#include "host/record_progress.h"
+#include "host/signals.h"
 #include "music/backend.h"
 
 namespace host {
@@ -12,15 +14,21 @@ namespace host {
 Session::Session(const Options& options) : options_(options) {
   if (options.trace) trace_ = std::make_unique<TraceWriter>(*options.trace);
   if (!options.snapshots.empty()) snapshots_ = std::make_unique<SnapshotWriter>(options.snapshots);
+  if (options.record) record_ = std::make_unique<RecordWriter>(*options.record);
 }
 
 int Session::Run(machine::ClockKind clock) {
+  if (record_) {
+    record_->ShowProgress(ShowLength());
+    if (int code = PendingSignalExit(); code != 0) return code;
+  }
   machine::Config config;
   config.clock = clock;
   config.seed = options_.seed;
   machine::Boot(config);
   if (trace_) machine::Attach(trace_.get());
   if (snapshots_) machine::Attach(snapshots_.get());
+  if (record_) machine::Attach(record_.get());
   for (auto* m : monitors_) machine::Attach(m);
 
   auto music_host = MusicHost::ForClock(clock, options_.device, audio_sink_);
@@ -37,10 +45,15 @@ int Session::Run(machine::ClockKind clock) {
     code = halt.exit_code;
   }
   music_host->PrintNotices(stderr);
+  if (record_ && record_->failure()) {
+    std::fprintf(stderr, "zunk: %s\n", record_->failure()->c_str());
+    return kExitFailure;
+  }
   if (code != kExitOk) return code;
   try {
     if (trace_) trace_->Commit();
     if (snapshots_) snapshots_->Commit();
+    if (record_) record_->Commit();
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "zunk: %s\n", e.what());
     return kExitFailure;

@@ -8,6 +8,7 @@
 
 #include "host/audio_sink.h"
 #include "host/options.h"
+#include "host/record_writer.h"
 #include "host/snapshot_writer.h"
 #include "host/trace_writer.h"
 #include "machine/board.h"
@@ -33,6 +34,7 @@ class Session {
   Options options_;
   std::unique_ptr<TraceWriter> trace_;
   std::unique_ptr<SnapshotWriter> snapshots_;
+  std::unique_ptr<RecordWriter> record_;
   std::vector<machine::Monitor*> monitors_;
   AudioSink* audio_sink_ = nullptr;
 };

@@ -1,0 +1,101 @@
+// The VGA output's pictures made into the frames the video encoders take:
+// palette indices through the DAC, straight into the encoder's pixel format.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "machine/board.h"
+
+namespace host {
+
+inline constexpr int kVgaWidth = 320;
+inline constexpr int kVgaHeight = 200;
+
+// The picture in 8-bit RGB (DacTo8), one 0x00RRGGBB word per pixel: the
+// layout of AV_PIX_FMT_0RGB32 on any host. `stride` counts words.
+void PictureToRgb32(const machine::Picture& picture, uint32_t* out, ptrdiff_t stride);
+
+// One plane of a yuv420p frame: `data` at row 0, rows `linesize` bytes apart.
+struct Plane {
+  uint8_t* data;
+  ptrdiff_t linesize;
+};
+
+// Pictures scaled to width x height yuv420p (BT.709, limited range). Every
+// output sample is the area-weighted mean of the VGA pixels it covers: at an
+// exact multiple (1600x1200: 5x6) each VGA pixel becomes an identical sharp
+// block; at any other size only the samples that straddle a block edge are
+// blends, so no row or column comes out doubled. A chroma sample is the mean
+// over its 2x2 luma samples, so it is sited at their centre.
+class YuvScaler {
+ public:
+  // width >= 320 and height >= 200, both even.
+  YuvScaler(int width, int height);
+  void Convert(const machine::Picture& picture, const std::array<Plane, 3>& planes);
+
+ private:
+  static constexpr uint32_t kShift = 12, kOne = 1u << kShift;
+  using Lut = std::array<uint16_t, 256>;  // a component per palette entry, 8.8 fixed point
+  using Lut8 = std::array<uint8_t, 256>;  // the same, rounded
+
+  // How one output cell covers the source cells of its axis.
+  struct Tap {
+    uint16_t first;             // first source cell covered
+    uint8_t count;              // 1 to 3 cells
+    std::array<uint16_t, 3> w;  // their shares, summing to kOne
+    bool operator==(const Tap&) const = default;
+  };
+  // A run of `length` output cells with the same tap: a whole block of one
+  // source cell (count 1), or a single cell on a block edge.
+  struct Run {
+    Tap tap;
+    uint16_t length;
+  };
+  // Luma or chroma: how its rows cover the source rows, and how each row's
+  // cells cover the source pixels. `block` is the width of every run when
+  // each source pixel makes a whole number of cells (an exact multiple),
+  // else 0. When no cell covers more than two pixels, `first` and `share`
+  // give each cell's first pixel and that pixel's share (the rest is the
+  // next pixel's), for a loop without branches.
+  struct Grid {
+    Grid(int width, int height);
+    std::vector<Tap> down;
+    std::vector<Run> across;
+    std::vector<uint16_t> first, share;
+    size_t width;
+    int block;
+  };
+  // The planes of one grid that a picture is being scaled into.
+  template <size_t N>
+  struct Job {
+    const uint8_t* frame;
+    std::array<const Lut*, N> lut;
+    std::array<Lut8, N> lut8;
+    std::array<Plane, N> out;
+  };
+
+  static std::vector<Tap> AreaTaps(int source, int output);
+  static std::vector<Run> Runs(const std::vector<Tap>& taps);
+  template <size_t N>
+  void Scale(Job<N>& job, const Grid& grid);
+  template <size_t N>
+  void PureRow(Job<N>& job, const Grid& grid, int y, const std::array<uint8_t*, N>& to);
+  template <size_t N>
+  void BlendRow(Job<N>& job, const Grid& grid, const Tap& down, const std::array<uint8_t*, N>& to);
+  void Levels(const uint8_t* src, const Lut& lut, size_t plane);
+  const uint16_t* Row88(const uint8_t* frame, const Lut& lut, const Grid& grid, size_t plane,
+                        int y);
+
+  Grid luma_, chroma_;
+  // Scratch: per plane, source rows scaled across in 8.8 (for rows that
+  // blend) and a row being made, with room to spill past its end.
+  std::array<std::vector<uint16_t>, 2> rows88_;
+  std::array<std::vector<bool>, 2> have88_;
+  std::array<std::vector<uint8_t>, 2> line_;
+  std::array<std::array<uint16_t, kVgaWidth + 1>, 2> level_;  // a source row through the Lut
+};
+
+}  // namespace host

@@ -1,0 +1,90 @@
+#include "host/record_video.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+namespace host {
+namespace {
+
+constexpr int64_t kFramePeriod = machine::kTicksPerFrame / kTicksPerVideoUnit;  // 1796
+// The lossless master: slices so that the encoder can use several cores,
+// every frame a key frame and every slice with a CRC, as archives want.
+constexpr const char* kMasterOptions = "slicecrc=1";
+constexpr int kMasterSlices = 4;
+// Sharing: quality high enough that a video site's own encode of it still
+// has clean block edges; two-second key frame distance for seeking.
+constexpr const char* kSharingOptions = "preset=veryfast:crf=18";
+constexpr int kSharingKeyInterval = 140;
+
+CodecContextPtr MasterContext(const std::string& name) {
+  auto c = NewCodecContext("ffv1", name);
+  c->width = kVgaWidth;
+  c->height = kVgaHeight;
+  c->pix_fmt = AV_PIX_FMT_0RGB32;
+  // 320x200 on a 4:3 screen: each pixel 5/6 as wide as it is tall.
+  c->sample_aspect_ratio = AVRational{5, 6};
+  c->color_range = AVCOL_RANGE_JPEG;
+  c->colorspace = AVCOL_SPC_RGB;
+  c->color_primaries = AVCOL_PRI_BT709;
+  c->color_trc = AVCOL_TRC_IEC61966_2_1;
+  c->level = 3;
+  c->slices = kMasterSlices;
+  c->gop_size = 1;
+  return c;
+}
+
+CodecContextPtr SharingContext(const RecordRequest& request, const std::string& name) {
+  auto c = NewCodecContext("libx264", name);
+  c->width = request.width;
+  c->height = request.height;
+  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  c->sample_aspect_ratio = AVRational{1, 1};
+  c->color_range = AVCOL_RANGE_MPEG;
+  c->colorspace = AVCOL_SPC_BT709;
+  c->color_primaries = AVCOL_PRI_BT709;
+  c->color_trc = AVCOL_TRC_BT709;
+  c->chroma_sample_location = AVCHROMA_LOC_CENTER;
+  c->gop_size = kSharingKeyInterval;
+  return c;
+}
+
+}  // namespace
+
+VideoTrack::VideoTrack(MediaFile& file, const RecordRequest& request) : frame_(av_frame_alloc()) {
+  if (!frame_) throw std::bad_alloc();
+  std::string name = request.path.string();
+  bool master = request.kind == RecordKind::kMaster;
+  auto context = master ? MasterContext(name) : SharingContext(request, name);
+  context->time_base = kVideoTimeBase;
+  context->framerate = kFrameRate;
+  context->thread_count = 0;  // as many as the machine has
+  frame_->format = context->pix_fmt;
+  frame_->width = context->width;
+  frame_->height = context->height;
+  encoder_ = std::make_unique<Encoder>(file, std::move(context),
+                                       master ? kMasterOptions : kSharingOptions);
+  if (int rc = av_frame_get_buffer(frame_.get(), 0); rc < 0) file.Fail("", rc);
+  if (!master) scaler_ = std::make_unique<YuvScaler>(request.width, request.height);
+}
+
+void VideoTrack::Put(uint64_t k, const machine::Picture& picture) {
+  // Normally a no-op: the encoders copy what they keep.
+  if (int rc = av_frame_make_writable(frame_.get()); rc < 0) throw std::bad_alloc();
+  if (scaler_) {
+    std::array<Plane, 3> planes;
+    for (int i = 0; i < 3; ++i) planes[i] = {frame_->data[i], frame_->linesize[i]};
+    scaler_->Convert(picture, planes);
+  } else {
+    PictureToRgb32(picture, reinterpret_cast<uint32_t*>(frame_->data[0]), frame_->linesize[0] / 4);
+  }
+  frame_->pts = static_cast<int64_t>(machine::RetraceTick(k) / kTicksPerVideoUnit);
+  frame_->pkt_duration = kFramePeriod;
+  encoder_->Send(frame_.get(), kFramePeriod);
+}
+
+void VideoTrack::Finish() {
+  encoder_->Send(nullptr, kFramePeriod);
+}
+
+}  // namespace host

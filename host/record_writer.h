@@ -1,0 +1,64 @@
+// --record FILE: the show as a video file (.mkv, .mp4) or its music alone
+// (.wav), taken from the VGA output retrace by retrace and from the music
+// renderer sample by sample, on the virtual clock. The recording's clock is
+// the show's: nothing is dropped, repeated or shifted.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/output_file.h"
+#include "host/record_request.h"
+#include "machine/board.h"
+
+namespace host {
+
+class MediaFile;
+class VideoTrack;
+class SoundTrack;
+class ProgressBar;
+
+class RecordWriter : public machine::Monitor {
+ public:
+  // Creates the file beside its final name and starts the encoders, so that
+  // every problem FFmpeg or the folder has is found before the show starts.
+  // Throws std::runtime_error with a one-line reason.
+  explicit RecordWriter(const RecordRequest& request);
+  ~RecordWriter() override;
+
+  // A progress bar on stderr (if it is a terminal) for `total` retraces.
+  void ShowProgress(uint64_t total);
+
+  void ModeSet(uint8_t mode, machine::Tick t) override;
+  void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
+
+  // The music, as the renderer delivers it (see SoundTrack).
+  void MusicBegin(uint32_t rate, uint64_t first_frame);
+  void MusicWrite(const int16_t* stereo, size_t frames);
+  void MusicEnd();
+
+  // Why the recording stopped during the show (it has asked the machine to
+  // halt), or nullopt.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+  // After a show that ran to its end: drains the encoders, completes the
+  // file and renames it into place. Throws std::runtime_error.
+  void Commit();
+
+ private:
+  template <typename Step>
+  void Guard(Step step);
+
+  RecordRequest request_;
+  OutputFile output_;
+  std::unique_ptr<MediaFile> file_;
+  std::unique_ptr<VideoTrack> video_;
+  std::unique_ptr<SoundTrack> sound_;
+  std::unique_ptr<ProgressBar> progress_;
+  uint64_t frames_ = 0;          // retraces recorded
+  machine::Tick text_mode_ = 0;  // when the show left mode 13h
+  std::optional<std::string> failure_;
+};
+
+}  // namespace host
