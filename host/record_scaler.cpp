@@ -78,28 +78,13 @@ std::vector<YuvScaler::Tap> YuvScaler::AreaTaps(int source, int output) {
   return taps;
 }
 
-std::vector<YuvScaler::Run> YuvScaler::Runs(const std::vector<Tap>& taps) {
-  std::vector<Run> runs;
-  for (const Tap& t : taps) {
-    if (!runs.empty() && runs.back().tap == t) {
-      ++runs.back().length;
-    } else {
-      runs.push_back({t, 1});
-    }
-  }
-  return runs;
-}
-
 YuvScaler::Grid::Grid(int w, int h)
     : down(AreaTaps(kVgaHeight, h)),
-      across(Runs(AreaTaps(kVgaWidth, w))),
       width(static_cast<size_t>(w)),
       block(w % kVgaWidth == 0 ? w / kVgaWidth : 0) {
-  std::vector<Tap> taps = AreaTaps(kVgaWidth, w);
-  if (std::any_of(taps.begin(), taps.end(), [](const Tap& t) { return t.count > 2; })) return;
-  for (const Tap& t : taps) {
+  for (const Tap& t : AreaTaps(kVgaWidth, w)) {
     first.push_back(t.first);
-    share.push_back(t.w[0]);
+    for (size_t j = 0; j < 3; ++j) share[j].push_back(t.w[j]);
   }
 }
 
@@ -114,13 +99,6 @@ YuvScaler::YuvScaler(int width, int height) : luma_(width, height), chroma_(widt
 
 namespace {
 
-template <typename Level>
-uint32_t Blend(const std::array<uint16_t, 3>& w, int count, Level level) {
-  uint32_t acc = 0;
-  for (int j = 0; j < count; ++j) acc += uint32_t{w[j]} * level(j);
-  return acc;
-}
-
 // `length` copies of byte v from `cell` on, in stores of eight: up to seven
 // bytes spill past the end, to be overwritten by what follows.
 inline void Fill(uint8_t* cell, uint8_t v, size_t length) {
@@ -130,89 +108,80 @@ inline void Fill(uint8_t* cell, uint8_t v, size_t length) {
 
 }  // namespace
 
-// Source row `src` through `lut` into level_[plane], with a blank pixel past
-// the end for the last cell's second share (always 0).
-void YuvScaler::Levels(const uint8_t* src, const Lut& lut, size_t plane) {
+const uint16_t* YuvScaler::Levels(const uint8_t* src, const Lut& lut, size_t plane) {
   uint16_t* level = level_[plane].data();
   for (int x = 0; x < kVgaWidth; ++x) level[x] = lut[src[x]];
-  level[kVgaWidth] = 0;
+  level[kVgaWidth] = level[kVgaWidth + 1] = 0;  // the shares past the last pixel are 0
+  return level;
 }
 
 // Source row y scaled across in 8.8 fixed point, made once per picture.
 const uint16_t* YuvScaler::Row88(const uint8_t* frame, const Lut& lut, const Grid& grid,
                                  size_t plane, int y) {
-  uint16_t* row = rows88_[plane].data() + static_cast<size_t>(y) * grid.width;
+  uint16_t* const row = rows88_[plane].data() + static_cast<size_t>(y) * grid.width;
   if (have88_[plane][y]) return row;
-  const uint8_t* src = frame + y * kVgaWidth;
-  uint16_t* to = row;
-  for (const Run& r : grid.across) {
-    const Tap& t = r.tap;
-    uint16_t v =
-        t.count == 1
-            ? lut[src[t.first]]
-            : static_cast<uint16_t>(
-                  (Blend(t.w, t.count, [&](int j) { return lut[src[t.first + j]]; }) + kOne / 2) >>
-                  kShift);
-    std::fill_n(to, r.length, v);
-    to += r.length;
-  }
+  const uint16_t* const level = Levels(frame + y * kVgaWidth, lut, plane);
   have88_[plane][y] = true;
+  if (grid.block > 0) {
+    const size_t block = static_cast<size_t>(grid.block);
+    for (int x = 0; x < kVgaWidth; ++x) std::fill_n(row + x * block, block, level[x]);
+    return row;
+  }
+  const uint16_t* const first = grid.first.data();
+  const uint16_t *const w0 = grid.share[0].data(), *const w1 = grid.share[1].data(),
+                        *const w2 = grid.share[2].data();
+  const size_t width = grid.width;
+  for (size_t c = 0; c < width; ++c) {
+    const uint32_t a = first[c];
+    if (w0[c] == kOne) {
+      row[c] = level[a];
+      continue;
+    }
+    row[c] = static_cast<uint16_t>(
+        (w0[c] * level[a] + w1[c] * level[a + 1] + w2[c] * level[a + 2] + kOne / 2) >> kShift);
+  }
   return row;
 }
 
-// An output row inside source row y alone, made in the scratch lines and
-// then copied out.
+// An output row inside source row y alone.
 template <size_t N>
 void YuvScaler::PureRow(Job<N>& job, const Grid& grid, int y, const std::array<uint8_t*, N>& to) {
   const uint8_t* src = job.frame + y * kVgaWidth;
   if (grid.block > 0) {
-    // An exact multiple: every pixel a block of the same width.
+    // An exact multiple: every pixel a block of the same width, made in the
+    // scratch line and copied out.
     const size_t block = static_cast<size_t>(grid.block);
-    for (int x = 0; x < kVgaWidth; ++x) {
-      for (size_t p = 0; p < N; ++p) Fill(line_[p].data() + x * block, job.lut8[p][src[x]], block);
-    }
-  } else if (!grid.first.empty()) {
-    // Byte stores may alias anything: with every pointer in a local the
-    // compiler need not reload them after each one.
-    const uint16_t* const first = grid.first.data();
-    const uint16_t* const share = grid.share.data();
-    const size_t width = grid.width;
     for (size_t p = 0; p < N; ++p) {
-      Levels(src, *job.lut[p], p);
-      const uint16_t* const level = level_[p].data();
       uint8_t* const line = line_[p].data();
       const uint8_t* const lut8 = job.lut8[p].data();
-      for (size_t c = 0; c < width; ++c) {
-        const uint32_t a = first[c], w = share[c];
-        if (w == kOne) {
-          line[c] = lut8[src[a]];
-          continue;
-        }
-        uint32_t v88 = (w * level[a] + (kOne - w) * level[a + 1] + kOne / 2) >> kShift;
-        line[c] = static_cast<uint8_t>((v88 + 128) >> 8);
-      }
+      for (int x = 0; x < kVgaWidth; ++x) Fill(line + x * block, lut8[src[x]], block);
+      std::memcpy(to[p], line, grid.width);
     }
-  } else {
-    size_t at = 0;
-    for (const Run& r : grid.across) {
-      const Tap h = r.tap;
-      for (size_t p = 0; p < N; ++p) {
-        uint8_t v;
-        if (h.count == 1) {
-          v = job.lut8[p][src[h.first]];
-        } else {
-          const Lut& lut = *job.lut[p];
-          uint32_t v88 =
-              (Blend(h.w, h.count, [&](int j) { return lut[src[h.first + j]]; }) + kOne / 2) >>
-              kShift;
-          v = static_cast<uint8_t>((v88 + 128) >> 8);
-        }
-        Fill(line_[p].data() + at, v, r.length);
+    return;
+  }
+  // Byte stores may alias anything: with every pointer in a local the
+  // compiler need not reload them after each one.
+  const uint16_t* const first = grid.first.data();
+  const uint16_t *const w0 = grid.share[0].data(), *const w1 = grid.share[1].data(),
+                        *const w2 = grid.share[2].data();
+  for (size_t p = 0; p < N; ++p) {
+    const uint16_t* const level = Levels(src, *job.lut[p], p);
+    std::array<uint8_t, kVgaWidth> pure;
+    const uint8_t* const lut8 = job.lut8[p].data();
+    for (int x = 0; x < kVgaWidth; ++x) pure[x] = lut8[src[x]];
+    uint8_t* const out = to[p];
+    const size_t width = grid.width;
+    for (size_t c = 0; c < width; ++c) {
+      const uint32_t a = first[c];
+      if (w0[c] == kOne) {  // most cells: inside one pixel
+        out[c] = pure[a];
+        continue;
       }
-      at += r.length;
+      uint32_t v88 =
+          (w0[c] * level[a] + w1[c] * level[a + 1] + w2[c] * level[a + 2] + kOne / 2) >> kShift;
+      out[c] = static_cast<uint8_t>((v88 + 128) >> 8);
     }
   }
-  for (size_t p = 0; p < N; ++p) std::memcpy(to[p], line_[p].data(), grid.width);
 }
 
 // An output row on a block edge: the source rows it straddles, blended.
@@ -222,19 +191,20 @@ void YuvScaler::BlendRow(Job<N>& job, const Grid& grid, const Tap& t,
   constexpr uint32_t kHalf = kOne << 7;
   constexpr uint32_t kDown = kShift + 8;
   const uint32_t w0 = t.w[0], w1 = t.w[1], w2 = t.w[2];
+  const size_t width = grid.width;  // a local: byte stores might alias the member
   for (size_t p = 0; p < N; ++p) {
     const uint16_t* r0 = Row88(job.frame, *job.lut[p], grid, p, t.first);
     const uint16_t* r1 = Row88(job.frame, *job.lut[p], grid, p, t.first + 1);
     uint8_t* out = to[p];
     // Two rows is the common case at any upscale; spelt out so that it vectorises.
     if (t.count == 2) {
-      for (size_t x = 0; x < grid.width; ++x) {
+      for (size_t x = 0; x < width; ++x) {
         out[x] = static_cast<uint8_t>((w0 * r0[x] + w1 * r1[x] + kHalf) >> kDown);
       }
       continue;
     }
     const uint16_t* r2 = Row88(job.frame, *job.lut[p], grid, p, t.first + 2);
-    for (size_t x = 0; x < grid.width; ++x) {
+    for (size_t x = 0; x < width; ++x) {
       out[x] = static_cast<uint8_t>((w0 * r0[x] + w1 * r1[x] + w2 * r2[x] + kHalf) >> kDown);
     }
   }
@@ -244,15 +214,17 @@ template <size_t N>
 void YuvScaler::Scale(Job<N>& job, const Grid& grid) {
   for (size_t p = 0; p < N; ++p) {
     std::fill(have88_[p].begin(), have88_[p].end(), false);
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
       job.lut8[p][i] = static_cast<uint8_t>(((*job.lut[p])[i] + 128) >> 8);
+    }
   }
   std::array<std::vector<const uint8_t*>, N> made;
   for (auto& m : made) m.assign(kVgaHeight, nullptr);
   for (size_t y = 0; y < grid.down.size(); ++y) {
     std::array<uint8_t*, N> to;
-    for (size_t p = 0; p < N; ++p)
+    for (size_t p = 0; p < N; ++p) {
       to[p] = job.out[p].data + static_cast<ptrdiff_t>(y) * job.out[p].linesize;
+    }
     const Tap& t = grid.down[y];
     if (t.count != 1) {
       BlendRow(job, grid, t, to);
@@ -270,7 +242,7 @@ void YuvScaler::Convert(const machine::Picture& picture, const std::array<Plane,
   YuvLuts luts = BuildLuts(picture.dac);
   Job<1> luma{picture.frame, {&luts.y}, {}, {planes[0]}};
   Scale(luma, luma_);
-  // Both chroma planes in one pass: they share every tap and every lookup.
+  // Both chroma planes in one pass: they share every tap.
   Job<2> chroma{picture.frame, {&luts.cb, &luts.cr}, {}, {planes[1], planes[2]}};
   Scale(chroma, chroma_);
 }

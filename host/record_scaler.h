@@ -45,26 +45,19 @@ class YuvScaler {
   struct Tap {
     uint16_t first;             // first source cell covered
     uint8_t count;              // 1 to 3 cells
-    std::array<uint16_t, 3> w;  // their shares, summing to kOne
+    std::array<uint16_t, 3> w;  // their shares, summing to kOne; 0 past count
     bool operator==(const Tap&) const = default;
   };
-  // A run of `length` output cells with the same tap: a whole block of one
-  // source cell (count 1), or a single cell on a block edge.
-  struct Run {
-    Tap tap;
-    uint16_t length;
-  };
-  // Luma or chroma: how its rows cover the source rows, and how each row's
-  // cells cover the source pixels. `block` is the width of every run when
-  // each source pixel makes a whole number of cells (an exact multiple),
-  // else 0. When no cell covers more than two pixels, `first` and `share`
-  // give each cell's first pixel and that pixel's share (the rest is the
-  // next pixel's), for a loop without branches.
+  // Luma or chroma: how its rows cover the source rows, and how the cells
+  // of a row cover the source pixels (each cell's first pixel and the
+  // shares of it and the next two, kept apart for loops without branches).
+  // `block` is the width of every cell's block when each source pixel makes
+  // a whole number of cells (an exact multiple), else 0.
   struct Grid {
     Grid(int width, int height);
     std::vector<Tap> down;
-    std::vector<Run> across;
-    std::vector<uint16_t> first, share;
+    std::vector<uint16_t> first;
+    std::array<std::vector<uint16_t>, 3> share;
     size_t width;
     int block;
   };
@@ -78,24 +71,24 @@ class YuvScaler {
   };
 
   static std::vector<Tap> AreaTaps(int source, int output);
-  static std::vector<Run> Runs(const std::vector<Tap>& taps);
   template <size_t N>
   void Scale(Job<N>& job, const Grid& grid);
   template <size_t N>
   void PureRow(Job<N>& job, const Grid& grid, int y, const std::array<uint8_t*, N>& to);
   template <size_t N>
   void BlendRow(Job<N>& job, const Grid& grid, const Tap& down, const std::array<uint8_t*, N>& to);
-  void Levels(const uint8_t* src, const Lut& lut, size_t plane);
+  const uint16_t* Levels(const uint8_t* src, const Lut& lut, size_t plane);
   const uint16_t* Row88(const uint8_t* frame, const Lut& lut, const Grid& grid, size_t plane,
                         int y);
 
   Grid luma_, chroma_;
-  // Scratch: per plane, source rows scaled across in 8.8 (for rows that
-  // blend) and a row being made, with room to spill past its end.
+  // Scratch, per plane: source rows scaled across in 8.8 (for the rows that
+  // blend), a row being made with room to spill past its end, and a source
+  // row through the Lut with two blank pixels after it.
   std::array<std::vector<uint16_t>, 2> rows88_;
   std::array<std::vector<bool>, 2> have88_;
   std::array<std::vector<uint8_t>, 2> line_;
-  std::array<std::array<uint16_t, kVgaWidth + 1>, 2> level_;  // a source row through the Lut
+  std::array<std::array<uint16_t, kVgaWidth + 2>, 2> level_;
 };
 
 }  // namespace host

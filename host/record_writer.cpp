@@ -22,8 +22,9 @@ Container ContainerFor(RecordKind kind) {
       return {"matroska", ""};
     case RecordKind::kSharing:
       // The index in front, so that players and sites can start before the
-      // whole file has arrived.
-      return {"mp4", "movflags=+faststart"};
+      // whole file has arrived; edits timed in the video's own units, so
+      // that the first picture starts exactly at its retrace.
+      return {"mp4", "movflags=+faststart:movie_timescale=125875"};
     case RecordKind::kMusic:
       return {"wav", ""};
   }

@@ -76,6 +76,8 @@ void StartSignalWatcher() {
   // A closed pipe on stdout (--trace /dev/stdout | head) is a failed write
   // the output deals with, not a reason to die without cleaning up.
   signal(SIGPIPE, SIG_IGN);
+  // So is a file size limit (ulimit -f) that a recording runs into.
+  signal(SIGXFSZ, SIG_IGN);
   std::thread(Watch, set).detach();
 }
 
