@@ -19,7 +19,7 @@ struct Options {
   std::optional<uint32_t> seed;
   std::optional<std::filesystem::path> trace;
   std::vector<SnapshotRequest> snapshots;
-  std::optional<char> device;  // the device menu's answer, a to p
+  std::optional<char> device;           // the device menu's answer, a to p
   std::optional<RecordRequest> record;  // runs the show headless
 };
 

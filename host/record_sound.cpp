@@ -112,13 +112,14 @@ void SoundTrack::Reach(machine::Tick t) {
 }
 
 void SoundTrack::Finish(machine::Tick end) {
+  const uint64_t total = SamplesBetween(origin_, end);
+  limit_ = total;
   if (state_ != State::kWaiting) {
     // The frames that sound up to `end`, then some silence for the filter's
     // reach, then whatever the resampler still holds.
     FeedSilenceTo(end * in_rate_ / machine::kTicksPerSecond + kTailFrames);
     Collect(nullptr, 0);
   }
-  uint64_t total = SamplesBetween(origin_, end);
   uint64_t wanted = total > sent_ ? total - sent_ : 0;
   int held = av_audio_fifo_size(fifo_);
   if (static_cast<uint64_t>(held) < wanted) {
@@ -180,7 +181,9 @@ void SoundTrack::Collect(const uint8_t* const* in, int frames) {
 }
 
 void SoundTrack::EncodeFull() {
-  while (av_audio_fifo_size(fifo_) >= frame_size_) Encode(frame_size_);
+  while (av_audio_fifo_size(fifo_) >= frame_size_ && sent_ + frame_size_ <= limit_) {
+    Encode(frame_size_);
+  }
 }
 
 void SoundTrack::Encode(size_t samples) {

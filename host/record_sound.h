@@ -64,8 +64,9 @@ class SoundTrack {
   State state_ = State::kWaiting;
   machine::Tick origin_ = 0;  // the tick of the file's time 0
   uint32_t in_rate_ = 0;
-  uint64_t in_next_ = 0;  // the grid frame the resampler takes next
-  uint64_t sent_ = 0;     // samples handed to the encoder
+  uint64_t in_next_ = 0;         // the grid frame the resampler takes next
+  uint64_t sent_ = 0;            // samples handed to the encoder
+  uint64_t limit_ = UINT64_MAX;  // samples the file holds, once Finish knows
 };
 
 }  // namespace host

@@ -78,15 +78,15 @@ void RecordWriter::Retrace(uint64_t k, machine::Tick, const machine::Picture& pi
   });
 }
 
-void RecordWriter::MusicBegin(uint32_t rate, uint64_t first_frame) {
+void RecordWriter::Begin(uint32_t rate, uint64_t first_frame) {
   Guard([&] { sound_->MusicBegin(rate, first_frame); });
 }
 
-void RecordWriter::MusicWrite(const int16_t* stereo, size_t frames) {
+void RecordWriter::Write(const int16_t* stereo, size_t frames) {
   Guard([&] { sound_->MusicWrite(stereo, frames); });
 }
 
-void RecordWriter::MusicEnd() {
+void RecordWriter::End() {
   Guard([&] { sound_->MusicEnd(); });
 }
 

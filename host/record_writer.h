@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/audio_sink.h"
 #include "host/output_file.h"
 #include "host/record_request.h"
 #include "machine/board.h"
@@ -19,7 +20,7 @@ class VideoTrack;
 class SoundTrack;
 class ProgressBar;
 
-class RecordWriter : public machine::Monitor {
+class RecordWriter : public machine::Monitor, public AudioSink {
  public:
   // Creates the file beside its final name and starts the encoders, so that
   // every problem FFmpeg or the folder has is found before the show starts.
@@ -33,10 +34,10 @@ class RecordWriter : public machine::Monitor {
   void ModeSet(uint8_t mode, machine::Tick t) override;
   void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
 
-  // The music, as the renderer delivers it (see SoundTrack).
-  void MusicBegin(uint32_t rate, uint64_t first_frame);
-  void MusicWrite(const int16_t* stereo, size_t frames);
-  void MusicEnd();
+  // The music, as the virtual-time renderer delivers it.
+  void Begin(uint32_t rate, uint64_t first_frame) override;
+  void Write(const int16_t* stereo, size_t frames) override;
+  void End() override;
 
   // Why the recording stopped during the show (it has asked the machine to
   // halt), or nullopt.

@@ -14,7 +14,10 @@ namespace host {
 Session::Session(const Options& options) : options_(options) {
   if (options.trace) trace_ = std::make_unique<TraceWriter>(*options.trace);
   if (!options.snapshots.empty()) snapshots_ = std::make_unique<SnapshotWriter>(options.snapshots);
-  if (options.record) record_ = std::make_unique<RecordWriter>(*options.record);
+  if (options.record) {
+    record_ = std::make_unique<RecordWriter>(*options.record);
+    audio_sink_ = record_.get();
+  }
 }
 
 int Session::Run(machine::ClockKind clock) {

@@ -31,6 +31,7 @@ music::StartOutcome VirtualAudio::Start(std::vector<uint8_t> image, uint16_t rat
   next_frame_ = FrameAt(machine::Now(), rate_);
   block_.resize(2 * kBlockFrames);
   if (sink_ != nullptr) sink_->Begin(rate_, next_frame_);
+  machine::Attach(this);
   return {Kind::kPlaying, {}};
 }
 
@@ -44,7 +45,12 @@ void VirtualAudio::Stop() {
   if (!module_) return;
   MixUntil(machine::Now());
   module_.reset();
+  machine::Detach(this);
   if (sink_ != nullptr) sink_->End();
+}
+
+void VirtualAudio::Retrace(uint64_t, machine::Tick t, const machine::Picture&) {
+  if (module_) MixUntil(t);
 }
 
 void VirtualAudio::MixUntil(machine::Tick t) {

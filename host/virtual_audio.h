@@ -2,7 +2,9 @@
 // sound card's, sample-exact to the ticks at which the show starts it,
 // changes its volumes and stops it. Each of those calls first mixes every
 // frame due before its tick (frame n is due at n x 25,175,000 / rate), then
-// makes its change. The frames go to an AudioSink, or nowhere. (libopenmpt
+// makes its change; and while the music plays, every retrace mixes the frames
+// due before it, so that a file writer gets the sound in step with the
+// pictures. The frames go to an AudioSink, or nowhere. (libopenmpt
 // takes a volume change at its next module tick, at most 20 ms later at
 // 125 BPM, as the era's players did in their timer tick.)
 #pragma once
@@ -14,13 +16,15 @@
 #include "host/audio_sink.h"
 #include "host/module_openmpt.h"
 #include "host/sound_output.h"
+#include "machine/board.h"
 #include "machine/machine.h"
 
 namespace host {
 
-class VirtualAudio : public SoundOutput {
+class VirtualAudio : public SoundOutput, public machine::Monitor {
  public:
   explicit VirtualAudio(AudioSink* sink) : sink_(sink) {}
+  ~VirtualAudio() override { machine::Detach(this); }
 
   // The frame of the show's sample grid at tick t: t x rate / 25,175,000,
   // rounded down.
@@ -31,6 +35,7 @@ class VirtualAudio : public SoundOutput {
                             const music::Volumes& volumes) override;
   void SetVolumes(const music::Volumes& volumes) override;
   void Stop() override;
+  void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
 
  private:
   void MixUntil(machine::Tick t);

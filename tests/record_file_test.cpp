@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "demo/driver.h"
@@ -90,6 +91,22 @@ std::vector<int16_t> DecodedLeft(const fs::path& file) {
   std::vector<int16_t> left(r.out.size() / 4);
   for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], r.out.data() + 4 * i, 2);
   return left;
+}
+
+bool Loud(int16_t s) {
+  return std::abs(s) > 1000;
+}
+
+// Where the music first sounds, in samples of 48 kHz.
+int64_t FirstLoud(const std::vector<int16_t>& left) {
+  return std::find_if(left.begin(), left.end(), Loud) - left.begin();
+}
+
+double Rms(const std::vector<int16_t>& left, double from, double to) {
+  size_t a = static_cast<size_t>(from * 48000), b = static_cast<size_t>(to * 48000);
+  double sum = 0;
+  for (size_t i = a; i < b && i < left.size(); ++i) sum += double(left[i]) * left[i];
+  return std::sqrt(sum / static_cast<double>(b - a));
 }
 
 // What the show displayed, computed here from the machine's own pictures:
@@ -230,8 +247,14 @@ TEST(Record, MasterIsTheShowLosslessFrameForFrame) {
   for (size_t k = 0; k < times.size(); ++k) {
     ASSERT_NEAR(times[k], RetraceSeconds(k), 0.001) << "frame " << k;
   }
+  // The sound: from the mode set to the end of the last picture, and, as
+  // the music starts right at the mode set, the music alone sample for sample.
   double end = RetraceSeconds(rec.trace.retraces);
-  EXPECT_NEAR(static_cast<double>(DecodedLeft(rec.file()).size()) / 48000, end, kFramePeriod);
+  std::vector<int16_t> sound = DecodedLeft(rec.file());
+  EXPECT_NEAR(static_cast<double>(sound.size()) / 48000, end, kFramePeriod);
+  Recording music("show.wav");
+  ASSERT_EQ(music.trace.music.at(0), (std::pair<uint64_t, std::string>{0, "music start zunk.mod"}));
+  EXPECT_TRUE(sound == DecodedLeft(music.file())) << "FLAC keeps every sample";
 }
 
 TEST(Record, SharingIsH264At1600x1200AtTheVgaRefresh) {
@@ -267,7 +290,11 @@ TEST(Record, SharingIsH264At1600x1200AtTheVgaRefresh) {
   double end = RetraceSeconds(frames);
   EXPECT_NEAR(std::stod(v["start_time"]) + std::stod(v["duration"]), end, 1e-4);
   EXPECT_NEAR(std::stod(a["duration"]), end, kFramePeriod);
-  EXPECT_NEAR(static_cast<double>(DecodedLeft(rec.file()).size()) / 48000, end, kFramePeriod);
+  std::vector<int16_t> sound = DecodedLeft(rec.file());
+  EXPECT_NEAR(static_cast<double>(sound.size()) / 48000, end, kFramePeriod);
+  // The encoder's priming is cut by the file's edit list: the music (which
+  // starts at the mode set) sounds from the file's first sample.
+  EXPECT_LE(FirstLoud(sound), 48) << "within 1 ms";
 
   // The pictures: each VGA pixel a 5x6 block of its colour, give or take
   // what H.264 does to the edges.
@@ -304,19 +331,42 @@ TEST(Record, SharingAtAnotherSize) {
   EXPECT_EQ(v["nb_read_packets"], std::to_string(rec.trace.retraces));
 }
 
-TEST(Record, MusicAloneLastsFromItsStartToTheEndOfTheShow) {
+TEST(Record, MusicAloneIsTheMusicOnTheShowsClock) {
   Recording rec("show.wav");
   rec.ExpectClean();
   auto a = Probe(rec.file(), "a:0");
   EXPECT_EQ(a["codec_name"], "pcm_s16le");
   EXPECT_EQ(a["sample_rate"], "48000");
   EXPECT_EQ(a["channels"], "2");
-  uint64_t start = 0;
+  // The player's events, from the trace: the start, the finale's first
+  // volume step and its step to silence.
+  std::optional<uint64_t> start, fade, silent;
   for (const auto& [t, text] : rec.trace.music) {
     if (text.starts_with("music start")) start = t;
+    if (text.starts_with("music volumes") && !fade) fade = t;
+    if (text == "music volumes 0 0 0 0") silent = t;
   }
-  double length = RetraceSeconds(rec.trace.retraces) - start / kTicksPerSecond;
-  EXPECT_NEAR(static_cast<double>(DecodedLeft(rec.file()).size()) / 48000, length, kFramePeriod);
+  ASSERT_TRUE(start && fade && silent);
+  auto since_start = [&](uint64_t t) { return (t - *start) / kTicksPerSecond; };
+
+  // From the start of the music to the end of the last picture.
+  std::vector<int16_t> left = DecodedLeft(rec.file());
+  double length = RetraceSeconds(rec.trace.retraces) - *start / kTicksPerSecond;
+  EXPECT_NEAR(static_cast<double>(left.size()) / 48000, length, kFramePeriod);
+  // The module sounds from its first row: at once.
+  EXPECT_LE(FirstLoud(left), 48) << "within 1 ms";
+  // Full until the finale; then each step lowers it, never raises it ...
+  EXPECT_GT(Rms(left, since_start(*fade) - 0.5, since_start(*fade)), 4000.0);
+  double before = Rms(left, since_start(*fade), since_start(*fade) + 0.05);
+  for (double t = since_start(*fade) + 0.05; t + 0.05 < since_start(*silent); t += 0.05) {
+    double now = Rms(left, t, t + 0.05);
+    EXPECT_LE(now, before * 1.05 + 1) << "at " << t << " s";
+    before = now;
+  }
+  // ... and from the step to 0 on (the player takes a volume at its next
+  // module tick, 20 ms at most) nothing sounds.
+  size_t quiet = static_cast<size_t>((since_start(*silent) + 0.021) * 48000);
+  for (size_t i = quiet; i < left.size(); ++i) ASSERT_LE(std::abs(left[i]), 2) << i;
 }
 
 // --- refusals and failures -------------------------------------------------------
@@ -356,13 +406,15 @@ TEST(RecordRefusals, OneLineBeforeTheShowStartsAndNothingLeftBehind) {
 // A file size limit makes the writes fail part way through the show.
 TEST(RecordFailures, AFailedWriteStopsSaysSoAndLeavesNoFile) {
   TempDir dir;
+  fs::copy_file(fs::path(ZUNK_SOURCE_DIR) / "assets/zunk.mod", dir.path() / "zunk.mod");
   RunResult r = RunIn(
       {"/bin/sh", "-c", "ulimit -f 200; exec \"$0\" --record show.mkv", ZUNK_PROGRAM}, dir.path());
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(CountLines(r.err), 1u) << r.err;
   EXPECT_NE(r.err.find("cannot write show.mkv"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
-  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+      << "only the module";
 }
 
 TEST(RecordFailures, AnInterruptedRecordingLeavesNoFile) {

@@ -308,19 +308,23 @@ std::vector<int16_t> RenderedTone(uint64_t first_frame, size_t delay, uint64_t e
 
 TEST(SoundTrack, MusicSoundsAtItsTickAndTheFileLastsToTheEnd) {
   // The music starts at frame 11,025 (1 s); the tone 2,205 frames (0.2 s)
-  // later. The music alone begins with the music.
-  const uint64_t end = 3 * kTicksPerSecond + 12345;
-  std::vector<int16_t> left = RenderedTone(11025, 2205, end);
-  EXPECT_NEAR(static_cast<double>(left.size()), 48000.0 * (end - kTicksPerSecond) / kTicksPerSecond,
-              0.5);
-  auto loud = [](int16_t s) { return std::abs(s) > 1000; };
-  auto first = std::find_if(left.begin(), left.end(), loud) - left.begin();
-  auto last = left.rend() - std::find_if(left.rbegin(), left.rend(), loud);
-  EXPECT_NEAR(first, 0.2 * 48000, 48) << "within 1 ms";
-  EXPECT_NEAR(last, 0.3 * 48000, 48) << "within 1 ms";
-  // Between and after: silence, apart from the resampler's ringing near the edges.
-  for (size_t i = last + 96; i < left.size(); ++i) ASSERT_LE(std::abs(left[i]), 8) << i;
-  for (int64_t i = 0; i < first - 96; ++i) ASSERT_LE(std::abs(left[i]), 8) << i;
+  // later. The music alone begins with the music. Ends a quarter of the
+  // encoder's 4,096-sample frame apart fall differently on its frames.
+  for (uint64_t extra : {0, 1024, 2048, 3072}) {
+    const uint64_t end = 3 * kTicksPerSecond + extra * kTicksPerSecond / 48000;
+    std::vector<int16_t> left = RenderedTone(11025, 2205, end);
+    EXPECT_NEAR(static_cast<double>(left.size()),
+                48000.0 * static_cast<double>(end - kTicksPerSecond) / kTicksPerSecond, 0.5)
+        << extra;
+    auto loud = [](int16_t s) { return std::abs(s) > 1000; };
+    auto first = std::find_if(left.begin(), left.end(), loud) - left.begin();
+    auto last = left.rend() - std::find_if(left.rbegin(), left.rend(), loud);
+    EXPECT_NEAR(first, 0.2 * 48000, 48) << "within 1 ms";
+    EXPECT_NEAR(last, 0.3 * 48000, 48) << "within 1 ms";
+    // Between and after: silence, apart from the resampler's ringing near the edges.
+    for (size_t i = last + 96; i < left.size(); ++i) ASSERT_LE(std::abs(left[i]), 8) << i;
+    for (int64_t i = 0; i < first - 96; ++i) ASSERT_LE(std::abs(left[i]), 8) << i;
+  }
 }
 
 TEST(SoundTrack, WithoutMusicAFileOfSilenceAsLongAsTheShow) {
