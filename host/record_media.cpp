@@ -67,10 +67,10 @@ CodecContextPtr NewCodecContext(const char* name, const std::string& file_name) 
   return CodecContextPtr(context);
 }
 
-MediaFile::MediaFile(const std::filesystem::path& path, const char* format, std::string name)
-    : path_(path), name_(std::move(name)) {
+MediaFile::MediaFile(std::string url, const char* format, std::string name)
+    : url_(std::move(url)), name_(std::move(name)) {
   QuietFfmpegLog();
-  int rc = avformat_alloc_output_context2(&context_, nullptr, format, path_.c_str());
+  int rc = avformat_alloc_output_context2(&context_, nullptr, format, url_.c_str());
   if (rc < 0 || context_ == nullptr) Fail("", rc);
 }
 
@@ -95,7 +95,7 @@ AVStream* MediaFile::AddStream(const AVCodecContext& encoder) {
 }
 
 void MediaFile::Begin(const char* options) {
-  int rc = avio_open(&context_->pb, path_.c_str(), AVIO_FLAG_WRITE);
+  int rc = avio_open(&context_->pb, url_.c_str(), AVIO_FLAG_WRITE);
   if (rc < 0) Fail("", rc);
   open_ = true;
   auto dict = ParseOptions(options);

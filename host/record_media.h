@@ -38,12 +38,13 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
-// The container, written by FFmpeg to `path` by name (so that the .mp4
-// muxer can read its own file back to move the index to the front).
-// `name` is the user's name of the file, for messages.
+// The container, written by FFmpeg to `url`: a file by name (so that the
+// .mp4 muxer can read its own file back to move the index to the front), or
+// "pipe:N" for a descriptor. `name` is the user's name of the file, for
+// messages.
 class MediaFile {
  public:
-  MediaFile(const std::filesystem::path& path, const char* format, std::string name);
+  MediaFile(std::string url, const char* format, std::string name);
   ~MediaFile();
   MediaFile(const MediaFile&) = delete;
   MediaFile& operator=(const MediaFile&) = delete;
@@ -64,7 +65,7 @@ class MediaFile {
   [[noreturn]] void Fail(const std::string& what, int code) const;
 
  private:
-  std::filesystem::path path_;
+  std::string url_;
   std::string name_;
   AVFormatContext* context_ = nullptr;
   bool open_ = false;

@@ -96,8 +96,10 @@ void ProgressBar::Draw(const std::string& line) {
 std::string ProgressBar::Line(uint64_t done, double elapsed) const {
   if (done > total_) done = total_;
   char counts[96];
-  std::snprintf(counts, sizeof counts, "%" PRIu64 "/%" PRIu64 " frames  %s elapsed", done, total_,
-                MinutesSeconds(elapsed).c_str());
+  // The count as wide as the total, so that the bar keeps its width.
+  int digits = std::snprintf(nullptr, 0, "%" PRIu64, total_);
+  std::snprintf(counts, sizeof counts, "%*" PRIu64 "/%" PRIu64 " frames  %s elapsed", digits, done,
+                total_, MinutesSeconds(elapsed).c_str());
   std::string figures = counts;
   if (done > 0 && elapsed >= kEstimateAfterSeconds) {
     figures += "  " + MinutesSeconds(elapsed * static_cast<double>(total_ - done) / done) + " left";

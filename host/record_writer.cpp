@@ -1,5 +1,7 @@
 #include "host/record_writer.h"
 
+#include <poll.h>
+
 #include <new>
 
 #include "host/options.h"
@@ -16,15 +18,19 @@ struct Container {
   const char* options;
 };
 
-Container ContainerFor(RecordKind kind) {
+// `seekable`: a file, not a pipe or device written straight through.
+Container ContainerFor(RecordKind kind, bool seekable) {
   switch (kind) {
     case RecordKind::kMaster:
       return {"matroska", ""};
     case RecordKind::kSharing:
-      // The index in front, so that players and sites can start before the
-      // whole file has arrived; edits timed in the video's own units, so
-      // that the first picture starts exactly at its retrace.
-      return {"mp4", "movflags=+faststart:movie_timescale=125875"};
+      // Edits timed in the video's own units, so that the first picture
+      // starts exactly at its retrace; in a file the index goes in front,
+      // so that players and sites can start before the whole file has
+      // arrived; into a pipe, fragments that can be played as they come.
+      return {"mp4", seekable ? "movflags=+faststart:movie_timescale=125875"
+                              : "movflags=+frag_keyframe+empty_moov+default_base_moof:"
+                                "movie_timescale=125875"};
     case RecordKind::kMusic:
       return {"wav", ""};
   }
@@ -35,8 +41,12 @@ Container ContainerFor(RecordKind kind) {
 
 RecordWriter::RecordWriter(const RecordRequest& request)
     : request_(request), output_(request.path) {
-  Container container = ContainerFor(request.kind);
-  file_ = std::make_unique<MediaFile>(output_.temp_path(), container.format, request.path.string());
+  // A pipe or device goes to FFmpeg as the descriptor already open on it.
+  bool seekable = output_.temp_path() != output_.path();
+  std::string url = seekable ? "file:" + output_.temp_path().string()
+                             : "pipe:" + std::to_string(fileno(output_.stream()));
+  Container container = ContainerFor(request.kind, seekable);
+  file_ = std::make_unique<MediaFile>(url, container.format, request.path.string());
   if (request.kind != RecordKind::kMusic) video_ = std::make_unique<VideoTrack>(*file_, request);
   sound_ = std::make_unique<SoundTrack>(*file_, request.kind);
   file_->Begin(container.options);
@@ -44,20 +54,32 @@ RecordWriter::RecordWriter(const RecordRequest& request)
 
 RecordWriter::~RecordWriter() = default;
 
+bool RecordWriter::ReaderGone() {
+  if (output_.temp_path() != output_.path()) return false;
+  pollfd p{fileno(output_.stream()), POLLOUT, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
+}
+
 void RecordWriter::ShowProgress(uint64_t total) {
   progress_ = ProgressBar::ForStderr("zunk: recording " + request_.path.filename().string(), total);
 }
 
 // A failure in the middle of the show stops the recording and the show; the
 // session reports it once the show has unwound.
+// A pipe whose reader has gone is no failure: the reader took what it
+// wanted, and the rest of the show goes unrecorded.
 template <typename Step>
 void RecordWriter::Guard(Step step) {
-  if (failure_) return;
+  if (failure_ || reader_gone_) return;
   try {
     step();
   } catch (const std::bad_alloc&) {
     failure_ = "cannot record " + request_.path.string() + ": out of memory";
   } catch (const std::exception& e) {
+    if (ReaderGone()) {
+      reader_gone_ = true;
+      return;
+    }
     failure_ = e.what();
   }
   if (!failure_) return;
@@ -96,9 +118,11 @@ void RecordWriter::Commit() {
   // exactly as long.
   machine::Tick end = frames_ > 0 ? machine::RetraceTick(frames_) : text_mode_;
   try {
-    if (video_) video_->Finish();
-    sound_->Finish(end);
-    file_->End();
+    if (!reader_gone_) {
+      if (video_) video_->Finish();
+      sound_->Finish(end);
+      file_->End();
+    }
     output_.Commit();
   } catch (const std::bad_alloc&) {
     if (progress_) progress_->Clear();

@@ -50,6 +50,8 @@ class RecordWriter : public machine::Monitor, public AudioSink {
  private:
   template <typename Step>
   void Guard(Step step);
+  // Written straight into a pipe, FIFO or socket whose reader has closed it.
+  bool ReaderGone();
 
   RecordRequest request_;
   OutputFile output_;
@@ -60,6 +62,7 @@ class RecordWriter : public machine::Monitor, public AudioSink {
   uint64_t frames_ = 0;          // retraces recorded
   machine::Tick text_mode_ = 0;  // when the show left mode 13h
   std::optional<std::string> failure_;
+  bool reader_gone_ = false;
 };
 
 }  // namespace host

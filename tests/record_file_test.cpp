@@ -426,4 +426,30 @@ TEST(RecordFailures, AnInterruptedRecordingLeavesNoFile) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// A named pipe is written straight through (there is nothing to rename), so
+// a player can take the recording as it is made; one that stops reading
+// early took what it wanted.
+TEST(RecordPipes, IntoANamedPipeAsTheShowPlays) {
+  TempDir dir;
+  fs::copy_file(fs::path(ZUNK_SOURCE_DIR) / "assets/zunk.mod", dir.path() / "zunk.mod");
+  RunResult whole = RunIn({"/bin/sh", "-c",
+                           "mkfifo show.wav && { cat show.wav > copy.wav & } && sleep 0.2 && "
+                           "exec \"$0\" --trace show.trace --record show.wav",
+                           ZUNK_PROGRAM},
+                          dir.path());
+  EXPECT_EQ(whole.exit_code, 0) << whole.err;
+  EXPECT_EQ(whole.err, "");
+  double length = RetraceSeconds(ReadTrace(dir.path() / "show.trace").retraces);
+  EXPECT_NEAR(static_cast<double>(DecodedLeft(dir.path() / "copy.wav").size()) / 48000, length,
+              kFramePeriod);
+
+  RunResult early = RunIn({"/bin/sh", "-c",
+                           "mkfifo show.mkv && { head -c 100000 show.mkv > /dev/null & } && "
+                           "sleep 0.2 && exec \"$0\" --record show.mkv",
+                           ZUNK_PROGRAM},
+                          dir.path());
+  EXPECT_EQ(early.exit_code, 0) << early.err;
+  EXPECT_EQ(early.err, "");
+}
+
 }  // namespace
