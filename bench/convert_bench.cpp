@@ -50,7 +50,7 @@ void BM_YuvScaler(benchmark::State& state) {
     benchmark::DoNotOptimize(out.y.data());
   }
 }
-BENCHMARK(BM_YuvScaler)->Arg(1600)->Arg(1280)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_YuvScaler)->Arg(1600)->Arg(1280)->Arg(640)->Arg(480)->Unit(benchmark::kMicrosecond);
 
 // The same job for libswscale: the picture through the palette into RGB,
 // then a nearest-neighbour scale with conversion to yuv420p.

@@ -122,11 +122,6 @@ const uint16_t* YuvScaler::Row88(const uint8_t* frame, const Lut& lut, const Gri
   if (have88_[plane][y]) return row;
   const uint16_t* const level = Levels(frame + y * kVgaWidth, lut, plane);
   have88_[plane][y] = true;
-  if (grid.block > 0) {
-    const size_t block = static_cast<size_t>(grid.block);
-    for (int x = 0; x < kVgaWidth; ++x) std::fill_n(row + x * block, block, level[x]);
-    return row;
-  }
   const uint16_t* const first = grid.first.data();
   const uint16_t *const w0 = grid.share[0].data(), *const w1 = grid.share[1].data(),
                         *const w2 = grid.share[2].data();

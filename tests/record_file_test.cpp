@@ -16,6 +16,7 @@
 #include "demo/driver.h"
 #include "machine/board.h"
 #include "program_runner.h"
+#include "pty_program.h"
 
 namespace {
 
@@ -424,6 +425,39 @@ TEST(RecordFailures, AnInterruptedRecordingLeavesNoFile) {
                       dir.path());
   EXPECT_EQ(r.exit_code, 130);
   EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// On a terminal: a bar redrawn in place, counting to the show's own number
+// of retraces, wiped at the end, and wiped too when Ctrl-C ends the run.
+TEST(RecordProgress, OnATerminalABarRedrawnInPlaceAndWiped) {
+  TempDir dir;
+  fs::copy_file(fs::path(ZUNK_SOURCE_DIR) / "assets/zunk.mod", dir.path() / "zunk.mod");
+  {
+    testing_support::PtyLaunch launch;
+    launch.args = {ZUNK_PROGRAM, "--trace", "show.trace", "--record", "show.mkv"};
+    launch.cwd = dir.path();
+    testing_support::PtyProgram run(launch);
+    ASSERT_EQ(run.Wait(), 0) << run.shown();
+    const std::string& shown = run.shown();
+    uint64_t retraces = ReadTrace(dir.path() / "show.trace").retraces;
+    EXPECT_NE(shown.find("zunk: recording show.mkv ["), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/" + std::to_string(retraces) + " frames"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" elapsed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << "one line, redrawn";
+    EXPECT_TRUE(shown.ends_with("\r\033[K")) << shown;
+  }
+  {
+    testing_support::PtyLaunch launch;
+    launch.args = {ZUNK_PROGRAM, "--record", "cut.mkv"};
+    launch.cwd = dir.path();
+    testing_support::PtyProgram run(launch);
+    ASSERT_TRUE(run.WaitForShown("frames"));
+    run.Type("\x03");
+    EXPECT_EQ(run.Wait(), 130);
+    EXPECT_TRUE(run.shown().ends_with("\r\033[K")) << run.shown();
+    EXPECT_FALSE(fs::exists(dir.path() / "cut.mkv"));
+  }
 }
 
 // A named pipe is written straight through (there is nothing to rename), so

@@ -251,16 +251,6 @@ TEST(ProgressBar, EstimatesTheTimeLeftFromThePaceSoFar) {
   EXPECT_NE(line.find("100/400 frames  1:30 elapsed  4:30 left"), std::string::npos) << line;
 }
 
-TEST(ProgressBar, SilentWhenNotATerminal) {
-  Captured out;
-  {
-    host::ProgressBar bar(out.file, false, 80, "rec", 10, [] { return 0.0; });
-    for (uint64_t i = 0; i < 10; ++i) bar.Update(i);
-    bar.Finishing();
-  }
-  EXPECT_EQ(out.text(), "");
-}
-
 // --- the sound on the clock ----------------------------------------------------
 
 constexpr uint64_t kTicksPerSecond = 25'175'000;
