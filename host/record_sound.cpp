@@ -65,7 +65,11 @@ SoundTrack::SoundTrack(MediaFile& file, RecordKind kind)
   bool any_size = c.frame_size == 0 || (c.codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
   frame_size_ = any_size ? kFreeFrameSize : c.frame_size;
   fifo_ = av_audio_fifo_alloc(c.sample_fmt, kChannels, frame_size_ * 2);
-  if (fifo_ == nullptr) throw std::bad_alloc();
+  if (fifo_ == nullptr || av_samples_alloc_array_and_samples(&silence_, nullptr, kChannels,
+                                                             frame_size_, c.sample_fmt, 0) < 0) {
+    throw std::bad_alloc();
+  }
+  av_samples_set_silence(silence_, 0, frame_size_, kChannels, c.sample_fmt);
 }
 
 SoundTrack::~SoundTrack() {
@@ -73,6 +77,8 @@ SoundTrack::~SoundTrack() {
   if (fifo_ != nullptr) av_audio_fifo_free(fifo_);
   if (out_ != nullptr) av_freep(&out_[0]);
   av_freep(&out_);
+  if (silence_ != nullptr) av_freep(&silence_[0]);
+  av_freep(&silence_);
 }
 
 void SoundTrack::MusicBegin(uint32_t rate, uint64_t first_frame) {
@@ -91,7 +97,11 @@ void SoundTrack::MusicBegin(uint32_t rate, uint64_t first_frame) {
     in_next_ = first_frame;
     origin_ = first_frame * machine::kTicksPerSecond / rate;
   } else {
-    in_next_ = 0;
+    // Silence may have gone out already (a start after the first retrace):
+    // the resampler starts at the first grid frame not yet covered, the
+    // gap to it padded to the nearest sample.
+    in_next_ = (Produced() * rate + kRate - 1) / kRate;
+    PadTo((in_next_ * kRate + rate / 2) / rate);
     FeedSilenceTo(first_frame);
   }
   state_ = State::kPlaying;
@@ -107,8 +117,10 @@ void SoundTrack::MusicEnd() {
 }
 
 void SoundTrack::Reach(machine::Tick t) {
-  if (state_ != State::kStopped) return;
-  FeedSilenceTo(t * in_rate_ / machine::kTicksPerSecond);
+  if (state_ == State::kStopped) FeedSilenceTo(t * in_rate_ / machine::kTicksPerSecond);
+  // No music yet, most likely none at all (the show starts it before its
+  // first retrace): silence as the pictures go. The music alone waits.
+  if (state_ == State::kWaiting && kind_ != RecordKind::kMusic) PadTo(SamplesBetween(0, t));
 }
 
 void SoundTrack::Finish(machine::Tick end) {
@@ -120,29 +132,25 @@ void SoundTrack::Finish(machine::Tick end) {
     FeedSilenceTo(end * in_rate_ / machine::kTicksPerSecond + kTailFrames);
     Collect(nullptr, 0);
   }
-  uint64_t wanted = total > sent_ ? total - sent_ : 0;
-  int held = av_audio_fifo_size(fifo_);
-  if (static_cast<uint64_t>(held) < wanted) {
-    // Never began (the music could not play), or the resampler came out a
-    // sample short: silence makes up the length.
-    uint8_t** silence = nullptr;
-    int missing = static_cast<int>(wanted - held);
-    const AVCodecContext& c = encoder_->context();
-    if (av_samples_alloc_array_and_samples(&silence, nullptr, kChannels, missing, c.sample_fmt, 0) <
-        0) {
+  // Never began (the music could not play), or the resampler came out a
+  // sample short: silence makes up the length.
+  PadTo(total);
+  while (sent_ < total) Encode(std::min<uint64_t>(total - sent_, frame_size_));
+  encoder_->Send(nullptr);
+}
+
+uint64_t SoundTrack::Produced() const {
+  return sent_ + static_cast<uint64_t>(av_audio_fifo_size(fifo_));
+}
+
+void SoundTrack::PadTo(uint64_t samples) {
+  while (Produced() < samples) {
+    int n = static_cast<int>(std::min<uint64_t>(samples - Produced(), frame_size_));
+    if (av_audio_fifo_write(fifo_, reinterpret_cast<void**>(silence_), n) < n) {
       throw std::bad_alloc();
     }
-    av_samples_set_silence(silence, 0, missing, kChannels, c.sample_fmt);
-    av_audio_fifo_write(fifo_, reinterpret_cast<void**>(silence), missing);
-    av_freep(&silence[0]);
-    av_freep(&silence);
+    EncodeFull();
   }
-  while (wanted > 0) {
-    size_t n = std::min<uint64_t>(wanted, frame_size_);
-    Encode(n);
-    wanted -= n;
-  }
-  encoder_->Send(nullptr);
 }
 
 void SoundTrack::Feed(const int16_t* stereo, size_t frames) {

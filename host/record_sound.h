@@ -45,6 +45,10 @@ class SoundTrack {
  private:
   enum class State { kWaiting, kPlaying, kStopped };
 
+  // Output samples made so far: handed to the encoder or waiting for it.
+  uint64_t Produced() const;
+  // Silence until `samples` have been made.
+  void PadTo(uint64_t samples);
   void Feed(const int16_t* stereo, size_t frames);
   void FeedSilenceTo(uint64_t grid_frame);
   void Collect(const uint8_t* const* in, int frames);
@@ -60,6 +64,7 @@ class SoundTrack {
   AVAudioFifo* fifo_ = nullptr;
   uint8_t** out_ = nullptr;  // the resampler's output, planes of out_capacity_ samples
   int out_capacity_ = 0;
+  uint8_t** silence_ = nullptr;  // planes of one encoder frame of silence
 
   State state_ = State::kWaiting;
   machine::Tick origin_ = 0;  // the tick of the file's time 0

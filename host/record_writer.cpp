@@ -65,9 +65,9 @@ void RecordWriter::ShowProgress(uint64_t total) {
 }
 
 // A failure in the middle of the show stops the recording and the show; the
-// session reports it once the show has unwound.
-// A pipe whose reader has gone is no failure: the reader took what it
-// wanted, and the rest of the show goes unrecorded.
+// session reports it once the show has unwound. A pipe whose reader has gone
+// is no failure: the reader took what it wanted, and the rest of the show
+// goes unrecorded.
 template <typename Step>
 void RecordWriter::Guard(Step step) {
   if (failure_ || reader_gone_) return;
@@ -127,9 +127,10 @@ void RecordWriter::Commit() {
   } catch (const std::bad_alloc&) {
     if (progress_) progress_->Clear();
     throw std::runtime_error("cannot record " + request_.path.string() + ": out of memory");
-  } catch (...) {
+  } catch (const std::exception&) {
     if (progress_) progress_->Clear();
-    throw;
+    if (!ReaderGone()) throw;
+    output_.Commit();
   }
   if (progress_) progress_->Clear();
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <span>
 #include <vector>
@@ -270,58 +271,108 @@ std::vector<int16_t> WavLeft(const std::filesystem::path& path) {
   return left;
 }
 
-// A music-only file of a run whose music is a half-scale tone of 100 ms
-// starting `delay` frames (of 11,025 Hz) after the music begins at
-// `first_frame`, and whose picture ends at tick `end`.
-std::vector<int16_t> RenderedTone(uint64_t first_frame, size_t delay, uint64_t end,
-                                  bool music = true) {
-  testing_support::TempDir dir;
-  auto path = dir.path() / "tone.wav";
-  {
-    host::MediaFile file(path, "wav", "tone.wav");
-    host::SoundTrack sound(file, RecordKind::kMusic);
-    file.Begin("");
-    if (music) {
-      sound.MusicBegin(11025, first_frame);
-      std::vector<int16_t> block(2 * (delay + 1102), 0);
-      for (size_t i = delay; i < delay + 1102; ++i) {
-        block[2 * i] = block[2 * i + 1] = ((i / 25) % 2) ? 16000 : -16000;
-      }
-      sound.MusicWrite(block.data(), block.size() / 2);
-      sound.MusicEnd();
-    }
-    sound.Finish(end);
-    file.End();
-  }
-  return WavLeft(path);
+// The left channel of any sound file, decoded by FFmpeg's own tool.
+std::vector<int16_t> DecodedLeft(const std::filesystem::path& path) {
+  auto r = testing_support::RunProgram(
+      {"/usr/bin/env", "ffmpeg", "-v", "error", "-i", path.string(), "-f", "s16le", "-"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<int16_t> left(r.out.size() / 4);
+  for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], r.out.data() + 4 * i, 2);
+  return left;
 }
 
-TEST(SoundTrack, MusicSoundsAtItsTickAndTheFileLastsToTheEnd) {
-  // The music starts at frame 11,025 (1 s); the tone 2,205 frames (0.2 s)
-  // later. The music alone begins with the music. Ends a quarter of the
+// A run whose music, if any, starts at grid frame `first_frame` (of
+// 11,025 Hz) and is a half-scale tone of 100 ms from `delay` frames later;
+// the show reaches its retraces every 1/70 s from the mode set to tick
+// `end`, and the music may begin only after it has reached `begin_after`.
+struct ToneRun {
+  RecordKind kind = RecordKind::kMusic;
+  bool music = true;
+  uint64_t first_frame = 11025;
+  size_t delay = 2205;
+  uint64_t begin_after = 0;
+  uint64_t end = 3 * kTicksPerSecond;
+
+  std::vector<int16_t> Left() const {
+    testing_support::TempDir dir;
+    bool wav = kind == RecordKind::kMusic;
+    auto path = dir.path() / (wav ? "tone.wav" : "tone.mkv");
+    {
+      host::MediaFile file(path.string(), wav ? "wav" : "matroska", "tone");
+      host::SoundTrack sound(file, kind);
+      file.Begin("");
+      uint64_t t = 329'600;
+      for (; t <= begin_after; t += 359'200) sound.Reach(t);
+      if (music) {
+        sound.MusicBegin(11025, first_frame);
+        std::vector<int16_t> block(2 * (delay + 1102), 0);
+        for (size_t i = delay; i < delay + 1102; ++i) {
+          block[2 * i] = block[2 * i + 1] = ((i / 25) % 2) ? 16000 : -16000;
+        }
+        sound.MusicWrite(block.data(), block.size() / 2);
+        sound.MusicEnd();
+      }
+      for (; t <= end; t += 359'200) sound.Reach(t);
+      sound.Finish(end);
+      file.End();
+    }
+    return wav ? WavLeft(path) : DecodedLeft(path);
+  }
+};
+
+bool Loud(int16_t s) {
+  return std::abs(s) > 1000;
+}
+
+// The tone sounds from `at` to `at` + 0.1 s (within 1 ms), and nothing else
+// does but the resampler's ringing near its edges.
+void ExpectToneAt(const std::vector<int16_t>& left, double at) {
+  auto first = std::find_if(left.begin(), left.end(), Loud) - left.begin();
+  auto last = left.rend() - std::find_if(left.rbegin(), left.rend(), Loud);
+  EXPECT_NEAR(first, at * 48000, 48);
+  EXPECT_NEAR(last, (at + 0.1) * 48000, 48);
+  for (size_t i = last + 96; i < left.size(); ++i) ASSERT_LE(std::abs(left[i]), 8) << i;
+  for (int64_t i = 0; i < first - 96; ++i) ASSERT_LE(std::abs(left[i]), 8) << i;
+}
+
+TEST(SoundTrack, MusicAloneBeginsWithTheMusicAndLastsToTheEnd) {
+  // The music starts at 1 s, its tone at 1.2 s. Ends a quarter of the
   // encoder's 4,096-sample frame apart fall differently on its frames.
   for (uint64_t extra : {0, 1024, 2048, 3072}) {
-    const uint64_t end = 3 * kTicksPerSecond + extra * kTicksPerSecond / 48000;
-    std::vector<int16_t> left = RenderedTone(11025, 2205, end);
+    ToneRun run;
+    run.end = 3 * kTicksPerSecond + extra * kTicksPerSecond / 48000;
+    std::vector<int16_t> left = run.Left();
     EXPECT_NEAR(static_cast<double>(left.size()),
-                48000.0 * static_cast<double>(end - kTicksPerSecond) / kTicksPerSecond, 0.5)
+                48000.0 * static_cast<double>(run.end - kTicksPerSecond) / kTicksPerSecond, 0.5)
         << extra;
-    auto loud = [](int16_t s) { return std::abs(s) > 1000; };
-    auto first = std::find_if(left.begin(), left.end(), loud) - left.begin();
-    auto last = left.rend() - std::find_if(left.rbegin(), left.rend(), loud);
-    EXPECT_NEAR(first, 0.2 * 48000, 48) << "within 1 ms";
-    EXPECT_NEAR(last, 0.3 * 48000, 48) << "within 1 ms";
-    // Between and after: silence, apart from the resampler's ringing near the edges.
-    for (size_t i = last + 96; i < left.size(); ++i) ASSERT_LE(std::abs(left[i]), 8) << i;
-    for (int64_t i = 0; i < first - 96; ++i) ASSERT_LE(std::abs(left[i]), 8) << i;
+    ExpectToneAt(left, 0.2);
   }
 }
 
-TEST(SoundTrack, WithoutMusicAFileOfSilenceAsLongAsTheShow) {
-  const uint64_t end = 2 * kTicksPerSecond;
-  std::vector<int16_t> left = RenderedTone(0, 0, end, false);
-  EXPECT_EQ(left.size(), 96000u);
-  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](int16_t s) { return s == 0; }));
+TEST(SoundTrack, InTheVideoFilesTimeStartsAtTheModeSet) {
+  ToneRun run;
+  run.kind = RecordKind::kMaster;
+  std::vector<int16_t> left = run.Left();
+  EXPECT_EQ(left.size(), 3u * 48000);
+  ExpectToneAt(left, 1.2);
+  // Music that begins only after silence has gone out with the first half
+  // second of pictures still sounds at its own tick.
+  run.begin_after = kTicksPerSecond / 2;
+  left = run.Left();
+  EXPECT_EQ(left.size(), 3u * 48000);
+  ExpectToneAt(left, 1.2);
+}
+
+TEST(SoundTrack, WithoutMusicSilenceAsLongAsTheShow) {
+  for (RecordKind kind : {RecordKind::kMusic, RecordKind::kMaster}) {
+    ToneRun run;
+    run.kind = kind;
+    run.music = false;
+    run.end = 2 * kTicksPerSecond;
+    std::vector<int16_t> left = run.Left();
+    EXPECT_EQ(left.size(), 96000u);
+    EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](int16_t s) { return s == 0; }));
+  }
 }
 
 }  // namespace
