@@ -1,6 +1,9 @@
 #include "host/record_video.h"
 
+#include <algorithm>
+
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -20,6 +23,10 @@ constexpr int kMasterSlices = 4;
 // frame distance for seeking.
 constexpr const char* kSharingOptions = "preset=ultrafast:crf=18:x264-params=cabac=1";
 constexpr int kSharingKeyInterval = 140;
+// x264 by itself takes one and a half frame threads a core; with nothing but
+// P frames they mostly wait on each other, and past eight a 1600x1200
+// encode gets slower again (twice as slow at 22 threads on 15 cores).
+constexpr int kSharingMaxThreads = 8;
 
 CodecContextPtr MasterContext(const std::string& name) {
   auto c = NewCodecContext("ffv1", name);
@@ -50,6 +57,7 @@ CodecContextPtr SharingContext(const RecordRequest& request, const std::string& 
   c->color_trc = AVCOL_TRC_BT709;
   c->chroma_sample_location = AVCHROMA_LOC_CENTER;
   c->gop_size = kSharingKeyInterval;
+  c->thread_count = std::min(av_cpu_count(), kSharingMaxThreads);
   return c;
 }
 
@@ -62,7 +70,7 @@ VideoTrack::VideoTrack(MediaFile& file, const RecordRequest& request) : frame_(a
   auto context = master ? MasterContext(name) : SharingContext(request, name);
   context->time_base = kVideoTimeBase;
   context->framerate = kFrameRate;
-  context->thread_count = 0;  // as many as the machine has
+  if (master) context->thread_count = 0;  // as many as the machine has
   frame_->format = context->pix_fmt;
   frame_->width = context->width;
   frame_->height = context->height;
