@@ -42,6 +42,7 @@ CodecContextPtr MasterContext(const std::string& name) {
   c->level = 3;
   c->slices = kMasterSlices;
   c->gop_size = 1;
+  c->thread_count = 0;  // a slice a thread, as many as the machine has
   return c;
 }
 
@@ -70,7 +71,6 @@ VideoTrack::VideoTrack(MediaFile& file, const RecordRequest& request) : frame_(a
   auto context = master ? MasterContext(name) : SharingContext(request, name);
   context->time_base = kVideoTimeBase;
   context->framerate = kFrameRate;
-  if (master) context->thread_count = 0;  // as many as the machine has
   frame_->format = context->pix_fmt;
   frame_->width = context->width;
   frame_->height = context->height;
