@@ -29,6 +29,9 @@ int Session::Run(machine::ClockKind clock) {
   config.clock = clock;
   config.seed = options_.seed;
   machine::Boot(config);
+  // Power-on clears any halt request: one from a signal that came while the
+  // options were read and the files opened must be made again.
+  if (int code = PendingSignalExit(); code != 0) machine::RequestHalt(code);
   if (trace_) machine::Attach(trace_.get());
   if (snapshots_) machine::Attach(snapshots_.get());
   if (record_) machine::Attach(record_.get());
