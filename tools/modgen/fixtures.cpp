@@ -82,6 +82,10 @@ std::vector<NamedFile> Fixtures() {
   const std::vector<uint8_t> loud = WriteMod(Loud());
   Module abcd = Loud();
   abcd.tag = {'A', 'B', 'C', 'D'};
+  // The last order-table entry, past the song's one position, names pattern 9: the file
+  // would need ten patterns to be a module.
+  std::vector<uint8_t> orders_beyond = loud;
+  orders_beyond[952 + 127] = 9;
   std::vector<uint8_t> trailing = loud;
   for (uint8_t b = 0; b < 16; ++b) trailing.push_back(b);
   const size_t samples_start = 1084 + 1024;
@@ -91,6 +95,7 @@ std::vector<NamedFile> Fixtures() {
       {"corners.mod", WriteMod(Corners())},
       {"tag_abcd.mod", WriteMod(abcd)},
       {"short_header.mod", Cut(loud, 1000)},
+      {"orders_beyond.mod", orders_beyond},
       {"short_samples.mod", Cut(loud, samples_start + (loud.size() - samples_start) / 2)},
       {"trailing.mod", trailing},
   };
