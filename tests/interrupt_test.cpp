@@ -1,6 +1,6 @@
 // Ending the program from outside, as a user at a terminal does: Ctrl-C,
-// SIGTERM or a closed terminal (SIGHUP), at the device menu and during the
-// show. Afterwards the terminal's settings are exactly what they were, no
+// SIGTERM or a closed terminal (SIGHUP), at the device menu, during the show
+// and during an export. Afterwards the terminal's settings are exactly what they were, no
 // output file is left, whole or half-written, and the exit status names the
 // signal. A signal the program was started with ignored stays ignored.
 //
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "program_runner.h"
 #include "pty_program.h"
@@ -90,6 +91,34 @@ TEST_P(DuringTheHeadlessShow, EndsAtOnceAndLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DuringTheHeadlessShow, testing::ValuesIn(kEndings), Name);
+
+// --- During an export ------------------------------------------------------
+
+class DuringAnExport : public Interrupted,
+                       public testing::WithParamInterface<std::tuple<Ending, std::string>> {};
+
+TEST_P(DuringAnExport, LeavesNoHalfWrittenRecording) {
+  const auto& [ending, file] = GetParam();
+  PtyProgram zunk(Launch(ZUNK_PROGRAM, {"--headless", "--record", file}));
+  termios before = zunk.Settings();
+  ASSERT_EQ(zunk.ReadTrace(100).size(), 100u) << zunk.shown();
+  ending.deliver(zunk);
+  EXPECT_EQ(zunk.Wait(), ending.exit_code) << zunk.shown();
+  EXPECT_LT(zunk.trace_lines(), 4000u) << "the export ran on";
+  // The progress bar wiped: the shell's prompt comes on a clean line.
+  EXPECT_TRUE(zunk.shown().empty() || zunk.shown().ends_with("\r\033[K")) << zunk.shown();
+  EXPECT_TRUE(SameSettings(zunk.Settings(), before));
+  ExpectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DuringAnExport,
+                         testing::Combine(testing::ValuesIn(kEndings),
+                                          testing::Values("show.mkv", "show.mp4", "music.wav")),
+                         [](const auto& info) {
+                           std::string file = std::get<1>(info.param);
+                           return std::get<0>(info.param).name + "_" +
+                                  file.substr(file.find('.') + 1);
+                         });
 
 TEST_F(Interrupted, ASigintIgnoredAtTheStartStaysIgnored) {
   PtyLaunch launch = Launch(ZUNK_PROGRAM, {"--headless"});
