@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -83,6 +84,23 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
   return result;
 }
 
+namespace {
+
+// The program `name` as found on PATH, or empty.
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = std::min(dirs.find(':', at), dirs.size());
+    std::string candidate = dirs.substr(at, end - at) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<Unprivileged> UnprivilegedUser(std::string* why) {
   if (geteuid() != 0) return Unprivileged{{}, geteuid(), getegid()};
   const passwd* nobody = getpwnam("nobody");
@@ -90,8 +108,8 @@ std::optional<Unprivileged> UnprivilegedUser(std::string* why) {
     *why = "the system has no user \"nobody\"";
     return std::nullopt;
   }
-  const char* setpriv = "/usr/bin/setpriv";
-  if (access(setpriv, X_OK) != 0) {
+  std::string setpriv = OnPath("setpriv");
+  if (setpriv.empty()) {
     *why = "setpriv (util-linux) is not installed";
     return std::nullopt;
   }
