@@ -8,18 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 namespace host {
 namespace {
-
-std::mutex registry_mutex;
-std::vector<std::string>& Registry() {
-  static std::vector<std::string> temps;
-  return temps;
-}
 
 std::string Reason(const std::filesystem::path& path, const char* what) {
   return "cannot write " + path.string() + ": " + what;
@@ -72,8 +65,6 @@ void OutputFile::OpenBeside() {
     unlink(temp_.c_str());
     throw std::runtime_error(Reason(path_, std::strerror(errno)));
   }
-  std::lock_guard lock(registry_mutex);
-  Registry().push_back(temp_.string());
 }
 
 // Never O_CREAT (no new files in /dev) nor O_TRUNC (a file behind
@@ -102,8 +93,6 @@ OutputFile::~OutputFile() {
   if (stream_ != nullptr) std::fclose(stream_);
   if (straight_) return;
   if (!committed_) unlink(temp_.c_str());
-  std::lock_guard lock(registry_mutex);
-  std::erase(Registry(), temp_.string());
 }
 
 void OutputFile::Commit() {
@@ -120,12 +109,6 @@ void OutputFile::Commit() {
     throw std::runtime_error(Reason(path_, std::strerror(errno)));
   }
   committed_ = true;
-}
-
-void RemoveUncommittedOutputs() {
-  std::lock_guard lock(registry_mutex);
-  for (const auto& temp : Registry()) unlink(temp.c_str());
-  Registry().clear();
 }
 
 }  // namespace host

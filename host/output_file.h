@@ -45,7 +45,4 @@ class OutputFile {
   bool committed_ = false;
 };
 
-// Every temporary file still open, removed by the signal path before exit.
-void RemoveUncommittedOutputs();
-
 }  // namespace host
