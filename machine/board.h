@@ -18,6 +18,10 @@ namespace machine {
 struct Picture {
   const uint8_t* frame;  // 64,000 bytes, one palette index per pixel
   const uint8_t* dac;    // 768 bytes, red, green, blue per entry, 6-bit values
+  // The tick at which the retrace was due: RetraceTick(k) on the VGA's own
+  // schedule, or the host's refresh it followed. The latch stamp minus this
+  // is how late the picture was taken (always 0 on the virtual clock).
+  Tick due = 0;
 };
 
 // Anything attached to the VGA output: a window, a trace file, an encoder.
@@ -27,7 +31,8 @@ class Monitor {
  public:
   virtual ~Monitor() = default;
   virtual void ModeSet(uint8_t /*mode*/, Tick /*t*/) {}
-  // Retrace k began at tick t (in real time: when the picture was latched).
+  // Retrace k began at tick t (in real time: when the picture was latched;
+  // picture.due is when it should have been).
   // `picture` is valid only during the call.
   virtual void Retrace(uint64_t k, Tick t, const Picture& picture) = 0;
   virtual void Remark(Tick /*t*/, std::string_view /*text*/) {}
@@ -38,6 +43,11 @@ class Monitor {
 enum class ClockKind {
   kVirtual,  // advances only as the show reads 3DAh or delays; never sleeps
   kReal,     // follows the host's monotonic clock; waits sleep
+  // Real time, but the VGA's refresh is the host display's: a retrace begins
+  // whenever the host reports a refresh (HostRefresh), not on the 70 Hz
+  // schedule. Delays stay milliseconds, as the run-time's are the timer's,
+  // not the VGA's.
+  kHostRefresh,
 };
 
 struct Config {
@@ -68,6 +78,19 @@ struct Halt {
 // show stops at its next machine access with Halt{exit_code}; a sleeping
 // wait is woken.
 void RequestHalt(int exit_code);
+
+// kHostRefresh: the host's display has just begun a refresh, so the
+// simulated VGA begins a vertical retrace now (2 lines long, as ever). The
+// show latches it at its next machine access; a wait for the retrace is
+// woken. Thread-safe; ignored outside mode 13h and on the other clocks.
+void HostRefresh();
+
+// Where the virtual clock would stand at this point of the program: Now() on
+// the virtual clock; on the others the tick a virtual run would have reached
+// after the same delays and port reads, so real minus ideal is how far the
+// show has fallen behind the VGA's own timing. Only reads the clock: callable
+// from a monitor, or from any thread once the show has ended.
+Tick IdealNow();
 
 // A key from the host keyboard. Returns false when the interrupt controller
 // masks IRQ 1 and the key never reaches the program. Thread-safe.

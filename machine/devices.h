@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "machine/board.h"
@@ -30,16 +31,27 @@ struct Pic {
   std::atomic<uint8_t> mask{0xB8};  // timer, keyboard, cascade and IRQ 6 open, as DOS leaves it
 };
 
+// Refreshes of the host's display not yet latched (kHostRefresh). Written by
+// the host's thread, taken by the show's, under Clock::wake_mutex.
+struct HostRefreshes {
+  uint64_t pending = 0;
+  std::chrono::steady_clock::time_point first{};  // of the pending ones
+  std::chrono::steady_clock::time_point last{};
+};
+
 // The dot clock and the retrace schedule.
 struct Clock {
   ClockKind kind = ClockKind::kVirtual;
   bool running = false;       // true in mode 13h
   Tick now = 0;               // ticks since the mode set
+  Tick ideal = 0;             // real time: where the virtual clock would be
   uint64_t next_retrace = 0;  // number of the next retrace to latch
   std::chrono::steady_clock::time_point origin{};
   std::atomic<int> halt_code{0};  // non-zero: stop at the next access
   std::mutex wake_mutex;
   std::condition_variable wake;
+  HostRefreshes refreshes;           // guarded by wake_mutex
+  std::optional<Tick> refresh_tick;  // kHostRefresh: when the latest latched retrace began
 };
 
 struct Runtime {
@@ -65,12 +77,25 @@ void Sync();
 void Advance(Tick ticks);
 // Sleep (real) or jump (virtual) to absolute tick `t`, latching on the way.
 void AdvanceTo(Tick t);
+// kHostRefresh: sleep until the host's display next refreshes and latch it.
+void AwaitRefresh();
+// The mode set to 13h restarts the dot clock at 0; other modes stop it.
+void StartClock();
+void StopClock();
+// Real time: move the ideal tick as the virtual clock would move, by `ticks`
+// or over a poll of 3DAh (no-ops on the virtual clock, whose now is ideal).
+void IdealAdvance(Tick ticks);
+void IdealPoll(uint8_t mask, uint8_t match);
 
 // VGA port handlers.
 void DacWriteIndex(uint8_t value);
 void DacReadIndex(uint8_t value);
 void DacDataWrite(uint8_t value);
 uint8_t DacDataRead();
+// Bit 3 of 3DAh at tick t: on the VGA's schedule, or for the two lines
+// after the latest host refresh.
 uint8_t InputStatus1(Tick t);
+// The first tick after t at which bit 3 of 3DAh changes on the VGA's schedule.
+Tick NextStatusChange(Tick t);
 
 }  // namespace machine::detail

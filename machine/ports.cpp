@@ -45,6 +45,7 @@ uint8_t ReadPort(uint16_t port) {
       return detail::DacDataRead();
     case kInputStatus1: {
       uint8_t value = detail::InputStatus1(board().clock.now);
+      detail::IdealAdvance(kTicksPerStatusRead);
       detail::Advance(kTicksPerStatusRead);
       return value;
     }

@@ -15,6 +15,7 @@ void Delay(uint16_t ms) {
     detail::Sync();
     return;
   }
+  detail::IdealAdvance(static_cast<Tick>(ms) * kTicksPerMs);
   detail::Advance(static_cast<Tick>(ms) * kTicksPerMs);
 }
 

@@ -50,12 +50,15 @@ uint8_t DacDataRead() {
 }
 
 uint8_t InputStatus1(Tick t) {
-  return InRetrace(t) ? kVRetraceBit : 0;
+  const auto& clock = board().clock;
+  if (clock.kind != ClockKind::kHostRefresh) return InRetrace(t) ? kVRetraceBit : 0;
+  // Following the host's display the retrace lasts its two lines from the
+  // moment of the refresh.
+  constexpr Tick kRetraceLength = kRetraceEnd - kRetraceBegin;
+  auto begin = clock.refresh_tick;
+  return begin && t >= *begin && t - *begin < kRetraceLength ? kVRetraceBit : 0;
 }
 
-namespace {
-
-// The first tick after t at which bit 3 of 3DAh changes.
 Tick NextStatusChange(Tick t) {
   Tick frame_start = t - t % kTicksPerFrame;
   Tick f = t - frame_start;
@@ -64,15 +67,15 @@ Tick NextStatusChange(Tick t) {
   return frame_start + kTicksPerFrame + kRetraceBegin;
 }
 
-}  // namespace
-
 // Polling 3DAh: the reads are made at t, t + 25, t + 50, ...; the first one
 // at or after the change returns the new value. Virtual time lands on exactly
 // that read; real time sleeps until the change, which the polling loop would
-// have seen the moment it happened.
+// have seen the moment it happened. Following the host's display, the change
+// to "in retrace" is the host's next refresh, whenever it comes.
 uint8_t PollInputStatus1(uint8_t mask, uint8_t match) {
   auto& clock = board().clock;
   Sync();
+  IdealPoll(mask, match);
   uint8_t value = InputStatus1(clock.now);
   if ((value & mask) != match) {
     Advance(kTicksPerStatusRead);
@@ -80,6 +83,14 @@ uint8_t PollInputStatus1(uint8_t mask, uint8_t match) {
   }
   if ((mask & kVRetraceBit) == 0) {
     throw std::logic_error("polling 3DAh for a bit that never changes");
+  }
+  if (clock.kind == ClockKind::kHostRefresh) {
+    if (value & kVRetraceBit) {
+      AdvanceTo(*clock.refresh_tick + (kRetraceEnd - kRetraceBegin));
+      return 0;
+    }
+    AwaitRefresh();
+    return kVRetraceBit;
   }
   Tick change = NextStatusChange(clock.now);
   if (clock.kind == ClockKind::kReal) {
@@ -107,12 +118,9 @@ void SetVideoMode(uint8_t mode) {
     b.vga.dac.fill(0);
     b.vga.write_index = b.vga.read_index = 0;
     b.vga.write_component = b.vga.read_component = 0;
-    b.clock.running = true;
-    b.clock.now = 0;
-    b.clock.next_retrace = 0;
-    b.clock.origin = std::chrono::steady_clock::now();
+    detail::StartClock();
   } else {
-    b.clock.running = false;
+    detail::StopClock();
   }
   for (Monitor* m : b.monitors) m->ModeSet(mode, b.clock.now);
 }
