@@ -40,16 +40,26 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   CLI::App app{"zunk: a 320x200 VGA intro with MOD music, on a simulated PC at 70 Hz.", kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " ZUNK_VERSION);
   std::string seed;
+  std::string pace = "vga";
   std::string trace;
   std::vector<std::string> snapshots;
   std::string device;
   std::string record;
   std::string size;
-  app.add_flag(
+  auto* headless = app.add_flag(
       "--headless", options.headless,
       "No window, no sound device: the show on a virtual clock, as fast as the CPU allows");
   auto* fullscreen =
       app.add_flag("--fullscreen", options.fullscreen, "Start in a fullscreen window");
+  auto* pace_option =
+      app.add_option("--pace", pace,
+                     "vga: the VGA's own 70.0863 Hz (default); host: one frame per refresh of "
+                     "the display, the show's length scaled to its rate")
+          ->type_name("vga|host")
+          ->excludes(headless);
+  app.add_flag("--stats", options.stats,
+               "On exit, print retraces, the show's duration against the ideal, lateness "
+               "and CPU time on one line");
   app.add_option("--seed", seed,
                  "Seed of the random generator (0 to 4294967295) instead of the time of day")
       ->type_name("N");
@@ -66,7 +76,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "Record the show, headless and frame-exact, to FILE.mkv (lossless master), "
                  "FILE.mp4 (for sharing) or FILE.wav (the music alone)")
       ->type_name("FILE")
-      ->excludes(fullscreen);
+      ->excludes(fullscreen)
+      ->excludes(pace_option);
   app.add_option("--size", size, "Picture size of a .mp4 recording, 4:3 (default 1600x1200)")
       ->type_name("WxH");
   try {
@@ -85,6 +96,11 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     if (!value)
       return UsageError("--seed: '" + seed + "' is not a whole number from 0 to 4294967295");
     options.seed = static_cast<uint32_t>(*value);
+  }
+  if (pace == "host") {
+    options.pace = Pace::kHost;
+  } else if (pace != "vga") {
+    return UsageError("--pace: '" + pace + "' is neither vga nor host");
   }
   if (app.count("--trace") > 0) {
     if (trace.empty()) return UsageError("--trace: the file name is empty");

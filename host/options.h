@@ -13,9 +13,17 @@
 
 namespace host {
 
+// Where the simulated VGA takes its refresh from in a window.
+enum class Pace {
+  kVga,   // its own 70.0863 Hz; each host refresh shows the latest picture
+  kHost,  // the host display's refresh: one frame of the show per refresh
+};
+
 struct Options {
   bool headless = false;
   bool fullscreen = false;
+  Pace pace = Pace::kVga;
+  bool stats = false;  // one line of timing figures on exit
   std::optional<uint32_t> seed;
   std::optional<std::filesystem::path> trace;
   std::vector<SnapshotRequest> snapshots;

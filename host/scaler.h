@@ -1,0 +1,68 @@
+// The picture's place and scale on the host's screen. A VGA monitor showed
+// 320x200 in mode 13h over a 4:3 tube, so the pixels are taller than wide;
+// here the picture keeps that shape, centred with black bars in any window.
+//
+// The scale is "sharp bilinear": first up by a whole number per axis with
+// nearest-neighbour (every source pixel the same block), then linear down to
+// the span. A pixel edge that falls inside a screen pixel blends the two
+// colours in that one screen pixel, so every row and column of the picture
+// is as wide as every other (a plain nearest-neighbour scale of 200 rows to
+// 960 gives rows of 5, 5, 4, 5, 5 pixels), and at whole-number scales the
+// result is exactly nearest-neighbour.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/picture_converter.h"
+
+namespace host {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Size {
+  int w = 0, h = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The largest 4:3 rectangle centred in an output of w x h pixels.
+Rect PictureRect(int w, int h);
+
+// The window a user gets without asking: the largest whole multiple of
+// 320x240 that leaves a fifth of the usable desktop free, at least 320x240.
+Size DefaultWindowSize(int usable_w, int usable_h);
+
+// The whole-number factor that first takes `source` pixels to at least
+// `span`: the size of the nearest-neighbour stage.
+int Prescale(int source, int span);
+
+// The same scale on the CPU, for hosts whose only GL is a software
+// rasterizer: the tables are built once per size, then a picture costs one
+// pass per axis and no allocation.
+class SharpScaler {
+ public:
+  // The picture is to fill `area` of the output. Allocates.
+  void Configure(Rect area);
+  // Writes the area of `out` (pixels of 32 bits, `pitch` pixels a row);
+  // leaves the rest of it alone.
+  void Scale(const RgbPicture& picture, uint32_t* out, int pitch);
+  Rect area() const { return area_; }
+
+ private:
+  // Output pixel = source `index`, blended toward source index + 1 by
+  // weight / 256.
+  struct Tap {
+    uint16_t index;
+    uint16_t weight;
+  };
+  static std::vector<Tap> Taps(int source, int span);
+
+  Rect area_;
+  std::vector<Tap> columns_, rows_;
+  std::vector<uint32_t> widened_;  // the 200 picture rows, each area_.w wide
+};
+
+}  // namespace host

@@ -1,0 +1,163 @@
+// What the window makes of a latched picture: the DAC applied, the 4:3
+// place in any output, and a scale with no uneven rows or columns.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "host/picture_converter.h"
+#include "host/scaler.h"
+
+namespace {
+
+using host::Rect;
+using host::RgbPicture;
+using host::Size;
+
+uint32_t Rgb(int r, int g, int b) {
+  return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
+
+// The 8-bit level of a 6-bit DAC component on a host screen: its six bits
+// above its own top two.
+int Widen(int v) {
+  return v << 2 | v >> 4;
+}
+
+TEST(PictureConverter, EverySixBitLevelOfEveryChannelThroughItsOwnEntry) {
+  std::array<uint8_t, 768> dac{};
+  std::vector<uint8_t> frame(host::kPicturePixels);
+  // Entry i has different levels in its three channels, so a swap shows.
+  for (int i = 0; i < 256; ++i) {
+    dac[3 * i] = static_cast<uint8_t>(i % 64);
+    dac[3 * i + 1] = static_cast<uint8_t>((i * 5 + 3) % 64);
+    dac[3 * i + 2] = static_cast<uint8_t>((i * 11 + 7) % 64);
+  }
+  for (int p = 0; p < host::kPicturePixels; ++p) frame[p] = static_cast<uint8_t>(p * 7 + p / 320);
+  auto out = std::make_unique<RgbPicture>();
+  host::ConvertPicture({frame.data(), dac.data()}, *out);
+  for (int p = 0; p < host::kPicturePixels; ++p) {
+    const uint8_t* e = &dac[3 * frame[p]];
+    ASSERT_EQ((*out)[p], Rgb(Widen(e[0]), Widen(e[1]), Widen(e[2]))) << "pixel " << p;
+  }
+  // The two ends: 0 is black, 63 is full.
+  EXPECT_EQ(Widen(0), 0);
+  EXPECT_EQ(Widen(63), 255);
+}
+
+TEST(PictureRect, FourByThreeCentredInAnyOutput) {
+  struct Case {
+    int w, h;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {1280, 960, {0, 0, 1280, 960}},      // exactly 4:3
+      {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
+      {1280, 1024, {0, 32, 1280, 960}},    // tall: bars above and below
+      {320, 200, {26, 0, 267, 200}},       // the picture's own size is wider than 4:3
+      {1001, 751, {0, 0, 1001, 751}},      // off by a rounding
+      {1, 1, {0, 0, 1, 1}},
+      {0, 480, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host::PictureRect(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(DefaultWindowSize, LargestMultipleOf320x240LeavingAFifthFree) {
+  struct Case {
+    int w, h;
+    Size expected;
+  };
+  const Case cases[] = {
+      {1920, 1040, {960, 720}},   {2560, 1400, {1280, 960}}, {1366, 728, {640, 480}},
+      {3840, 2120, {2240, 1680}}, {640, 480, {320, 240}},    {200, 100, {320, 240}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::DefaultWindowSize(c.w, c.h), c.expected) << c.w << "x" << c.h;
+  }
+}
+
+// A picture whose every pixel differs from its neighbours in every channel.
+std::unique_ptr<RgbPicture> Busy() {
+  auto p = std::make_unique<RgbPicture>();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) (*p)[y * 320 + x] = Rgb(x * 3 % 256, y * 5 % 256, (x ^ y) % 256);
+  }
+  return p;
+}
+
+TEST(SharpScaler, WholeNumberScaleIsExactlyNearestNeighbour) {
+  host::SharpScaler scaler;
+  scaler.Configure({0, 0, 960, 600});
+  auto picture = Busy();
+  std::vector<uint32_t> out(960 * 600);
+  scaler.Scale(*picture, out.data(), 960);
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 960; ++x) {
+      ASSERT_EQ(out[y * 960 + x], (*picture)[y / 3 * 320 + x / 3]) << x << "," << y;
+    }
+  }
+}
+
+TEST(SharpScaler, WritesOnlyItsAreaOfTheOutput) {
+  host::SharpScaler scaler;
+  const int w = 1920, h = 1080;
+  Rect area = host::PictureRect(w, h);
+  scaler.Configure(area);
+  auto picture = std::make_unique<RgbPicture>();
+  picture->fill(Rgb(1, 2, 3));
+  constexpr uint32_t kUntouched = 0xAB000000;
+  std::vector<uint32_t> out(w * h, kUntouched);
+  scaler.Scale(*picture, out.data(), w);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      bool inside = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+      ASSERT_EQ(out[y * w + x], inside ? Rgb(1, 2, 3) : kUntouched) << x << "," << y;
+    }
+  }
+}
+
+// Light of one lit source row (or column) summed across the output, in
+// pixels of full level. An even scale gives every row span / source pixels;
+// nearest-neighbour gives some rows a whole screen pixel more than others.
+double LitWidth(host::SharpScaler& scaler, bool rows, int lit) {
+  Rect a = scaler.area();
+  auto picture = std::make_unique<RgbPicture>();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      (*picture)[y * 320 + x] = (rows ? y : x) == lit ? Rgb(255, 255, 255) : 0;
+    }
+  }
+  std::vector<uint32_t> out(static_cast<size_t>(a.w) * a.h);
+  scaler.Scale(*picture, out.data(), a.w);
+  double sum = 0;
+  int span = rows ? a.h : a.w;
+  for (int i = 0; i < span; ++i) {
+    uint32_t v = rows ? out[static_cast<size_t>(i) * a.w + a.w / 2] : out[(a.h / 2) * a.w + i];
+    EXPECT_EQ(v >> 16 & 0xFF, v & 0xFF) << "channels kept together";
+    sum += (v & 0xFF) / 255.0;
+  }
+  return sum;
+}
+
+TEST(SharpScaler, EveryRowAndColumnIsAsWideAsTheOthers) {
+  const Size outputs[] = {{1280, 960}, {1000, 750}, {700, 525}};
+  for (Size s : outputs) {
+    host::SharpScaler scaler;
+    scaler.Configure({0, 0, s.w, s.h});
+    for (bool rows : {true, false}) {
+      int source = rows ? 200 : 320;
+      double expected = (rows ? s.h : s.w) / static_cast<double>(source);
+      // Linear sampling of a pixel's edges is off its true width by well under
+      // a fifth of a screen pixel; nearest-neighbour is off by a whole one.
+      for (int lit = 0; lit < source; ++lit) {
+        ASSERT_NEAR(LitWidth(scaler, rows, lit), expected, 0.2)
+            << s.w << "x" << s.h << (rows ? " row " : " column ") << lit;
+      }
+    }
+  }
+}
+
+}  // namespace
