@@ -18,6 +18,7 @@ Session::Session(const Options& options) : options_(options) {
     record_ = std::make_unique<RecordWriter>(*options.record);
     audio_sink_ = record_.get();
   }
+  if (options.stats) stats_ = std::make_unique<PaceStats>();
 }
 
 int Session::Run(machine::ClockKind clock) {
@@ -35,6 +36,7 @@ int Session::Run(machine::ClockKind clock) {
   if (trace_) machine::Attach(trace_.get());
   if (snapshots_) machine::Attach(snapshots_.get());
   if (record_) machine::Attach(record_.get());
+  if (stats_) machine::Attach(stats_.get());
   for (auto* m : monitors_) machine::Attach(m);
 
   auto music_host = MusicHost::ForClock(clock, options_.device, audio_sink_);
@@ -51,6 +53,7 @@ int Session::Run(machine::ClockKind clock) {
     code = halt.exit_code;
   }
   music_host->PrintNotices(stderr);
+  if (stats_) std::fprintf(stderr, "zunk: %s\n", stats_->Line().c_str());
   if (record_ && record_->failure()) {
     std::fprintf(stderr, "zunk: %s\n", record_->failure()->c_str());
     return kExitFailure;

@@ -8,6 +8,7 @@
 
 #include "host/audio_sink.h"
 #include "host/options.h"
+#include "host/pace_stats.h"
 #include "host/record_writer.h"
 #include "host/snapshot_writer.h"
 #include "host/trace_writer.h"
@@ -26,8 +27,9 @@ class Session {
   void SetAudioSink(AudioSink* sink) { audio_sink_ = sink; }
 
   // Boots the machine on `clock`, runs the program and, if it ended normally,
-  // puts the output files in place. Returns the program's exit code. Safe to
-  // call on a thread of its own.
+  // puts the output files in place; with --stats, prints their line however
+  // it ended. Returns the program's exit code. Safe to call on a thread of
+  // its own.
   int Run(machine::ClockKind clock);
 
  private:
@@ -35,6 +37,7 @@ class Session {
   std::unique_ptr<TraceWriter> trace_;
   std::unique_ptr<SnapshotWriter> snapshots_;
   std::unique_ptr<RecordWriter> record_;
+  std::unique_ptr<PaceStats> stats_;
   std::vector<machine::Monitor*> monitors_;
   AudioSink* audio_sink_ = nullptr;
 };

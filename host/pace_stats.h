@@ -1,0 +1,45 @@
+// --stats: how well the run kept the VGA's time, on one line at the end.
+//
+//   zunk: 5453 retraces in 77.805 s (ideal 77.803 s, +0.003%); 0 late by more
+//   than 1 ms; lateness p50 0.06 ms, p99 0.21 ms, max 0.84 ms; CPU 1.9% of one core
+//
+// Lateness is how long after its due tick a retrace was latched (on the
+// virtual clock always 0); the ideal is the duration the virtual clock gives
+// the same show; the CPU share is the whole process's, all threads, from the
+// start of the session to the line.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "machine/board.h"
+
+namespace host {
+
+class PaceStats : public machine::Monitor {
+ public:
+  PaceStats();
+  void ModeSet(uint8_t mode, machine::Tick t) override;
+  void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
+  // The line, without the program's name; once the show has ended.
+  std::string Line() const;
+
+ private:
+  static constexpr int kBinMicroseconds = 10;
+  static constexpr int kBins = 20000;  // up to 200 ms; later ones land in the last bin
+
+  std::chrono::steady_clock::time_point start_;
+  double start_cpu_;
+  std::optional<std::chrono::steady_clock::time_point> show_start_, show_end_;
+  machine::Tick ideal_end_ = 0;
+  uint64_t retraces_ = 0;
+  uint64_t late_ = 0;
+  machine::Tick max_lateness_ = 0;
+  std::array<uint32_t, kBins> histogram_{};  // lateness in 10 µs bins
+};
+
+}  // namespace host

@@ -1,0 +1,31 @@
+// The window's end of the VGA output, on the show's thread: each latched
+// picture through the DAC into the mailbox, and the mode switches that show
+// and hide the window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "host/picture_mailbox.h"
+#include "machine/board.h"
+
+namespace host {
+
+class WindowMonitor : public machine::Monitor {
+ public:
+  WindowMonitor(PictureMailbox& mailbox, std::function<void(uint8_t mode)> mode_set);
+  void ModeSet(uint8_t mode, machine::Tick t) override;
+  void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
+
+ private:
+  PictureMailbox& mailbox_;
+  std::function<void(uint8_t)> mode_set_;
+  // What the last posted picture was made of: a retrace that shows the same
+  // costs a comparison instead of a conversion and a present.
+  std::array<uint8_t, machine::kVideoMemorySize> frame_{};
+  std::array<uint8_t, 768> dac_{};
+  bool posted_ = false;
+};
+
+}  // namespace host
