@@ -4,12 +4,11 @@
 
 namespace host {
 
-PictureMailbox::PictureMailbox(std::function<void()> wake) : wake_(std::move(wake)) {
-  for (auto& b : buffers_) b = std::make_unique<RgbPicture>();
+PictureMailbox::PictureMailbox() {
+  for (auto& b : buffers_) b = std::make_unique<IndexedPicture>();
 }
 
 void PictureMailbox::Post(uint64_t k, bool changed) {
-  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     if (changed) {
@@ -17,15 +16,26 @@ void PictureMailbox::Post(uint64_t k, bool changed) {
       fresh_ = true;
     }
     retraces_ = k + 1;
-    wake = fresh_ && !std::exchange(woken_, true);
   }
-  posted_.notify_all();
-  if (wake && wake_) wake_();
+  changed_.notify_all();
 }
 
-const RgbPicture* PictureMailbox::Take() {
+void PictureMailbox::Ring() {
+  {
+    std::lock_guard lock(mutex_);
+    rung_ = true;
+  }
+  changed_.notify_all();
+}
+
+void PictureMailbox::Wait(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_until(lock, deadline, [&] { return fresh_ || rung_; });
+  rung_ = false;
+}
+
+const IndexedPicture* PictureMailbox::Take() {
   std::lock_guard lock(mutex_);
-  woken_ = false;
   if (!fresh_) return nullptr;
   std::swap(ready_, front_);
   fresh_ = false;
@@ -39,7 +49,7 @@ uint64_t PictureMailbox::Posted() {
 
 bool PictureMailbox::WaitFor(uint64_t posted, std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(mutex_);
-  return posted_.wait_until(lock, deadline, [&] { return retraces_ > posted; });
+  return changed_.wait_until(lock, deadline, [&] { return retraces_ > posted; });
 }
 
 }  // namespace host

@@ -1,13 +1,15 @@
-// The latest picture latched by the show, handed from the show's thread to
-// the thread that presents it. Three buffers: the show fills one, one waits,
-// one is on screen. The show never waits for the presenter (a newer picture
-// replaces one not yet taken) and a picture is never torn.
+// What the show's thread hands the main thread: the latest picture latched
+// (the frame buffer and the DAC, as bytes: all pixel work is the main
+// thread's), and a bell for anything else it must look at. Three buffers: the
+// show fills one, one waits, one is on screen. The show never waits for the
+// main thread (a newer picture replaces one not yet taken) and a picture is
+// never torn. Waking goes through a condition variable, not the window
+// system's event queue, which would cost a round trip to the X server.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,22 +19,26 @@ namespace host {
 
 class PictureMailbox {
  public:
-  // `wake` runs on the show's thread when a picture arrives and the
-  // presenter has taken everything before it: one wake per Take, not one per
-  // picture.
-  explicit PictureMailbox(std::function<void()> wake = {});
+  PictureMailbox();
 
   // --- The show's thread ---
   // The buffer to fill with the picture of the next Post.
-  RgbPicture& Back() { return *buffers_[back_]; }
+  IndexedPicture& Back() { return *buffers_[back_]; }
   // The picture of retrace k is in Back(); or, with `changed` false, retrace
   // k showed the same picture as the last one posted.
   void Post(uint64_t k, bool changed);
 
-  // --- The presenter's thread ---
+  // --- Any thread ---
+  // Wakes the main thread's Wait without a picture.
+  void Ring();
+
+  // --- The main thread ---
+  // Waits until a picture not yet taken is there or the bell has rung, or
+  // until `deadline`.
+  void Wait(std::chrono::steady_clock::time_point deadline);
   // The newest picture posted since the last Take, or nullptr. Valid until
   // the next Take.
-  const RgbPicture* Take();
+  const IndexedPicture* Take();
   // How many retraces have been posted since the start.
   uint64_t Posted();
   // Waits until more than `posted` retraces have been posted, or until
@@ -40,13 +46,12 @@ class PictureMailbox {
   bool WaitFor(uint64_t posted, std::chrono::steady_clock::time_point deadline);
 
  private:
-  std::function<void()> wake_;
   std::mutex mutex_;
-  std::condition_variable posted_;
-  std::unique_ptr<RgbPicture> buffers_[3];
+  std::condition_variable changed_;
+  std::unique_ptr<IndexedPicture> buffers_[3];
   int back_ = 0, ready_ = 1, front_ = 2;
-  bool fresh_ = false;     // ready_ holds a picture not yet taken
-  bool woken_ = false;     // a wake is out and not yet answered by Take
+  bool fresh_ = false;  // ready_ holds a picture not yet taken
+  bool rung_ = false;
   uint64_t retraces_ = 0;  // retraces posted: the latest is retraces_ - 1
 };
 

@@ -2,6 +2,7 @@
 #include "host/presenter.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <array>
 #include <cctype>
@@ -35,12 +36,26 @@ bool RasterizesInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+// An X server without DRI hands GL to Mesa's software rasterizer whatever
+// the machine has (Xvfb always): tell so without loading GL, which would cost
+// tens of megabytes and a hundred milliseconds for nothing.
+bool XServerLacksDri(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  int opcode = 0, event = 0, error = 0;
+  Display* display = wm.info.x11.display;
+  return !XQueryExtension(display, "DRI3", &opcode, &event, &error) &&
+         !XQueryExtension(display, "DRI2", &opcode, &event, &error);
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> MakePresenter(SDL_Window* window) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool named = asked != nullptr && *asked != '\0';
   if (named && SDL_strcasecmp(asked, "software") == 0) return MakeSurfacePresenter(window);
+  if (!named && XServerLacksDri(window)) return MakeSurfacePresenter(window);
   SDL_Renderer* renderer = SDL_CreateRenderer(
       window, -1,
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);

@@ -23,9 +23,12 @@ class Presenter {
   virtual ~Presenter() = default;
   // The window's size has changed; also once before the first Show.
   virtual void Resize() = 0;
+  // The window system has lost what the window showed: the next Show draws
+  // all of it again.
+  virtual void Expose() {}
   // Draws `picture` letterboxed in the window and presents it; with
   // WaitsForRefresh, returns when the display has taken it.
-  virtual void Show(const RgbPicture& picture) = 0;
+  virtual void Show(const IndexedPicture& picture) = 0;
   virtual bool WaitsForRefresh() const = 0;
 };
 

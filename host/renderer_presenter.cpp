@@ -47,8 +47,9 @@ class RendererPresenter : public Presenter {
     stage_scale_ = {sx, sy};
   }
 
-  void Show(const RgbPicture& picture) override {
-    SDL_UpdateTexture(picture_, nullptr, picture.data(), kPictureWidth * sizeof(uint32_t));
+  void Show(const IndexedPicture& picture) override {
+    ConvertPicture(picture.view(), *rgb_);
+    SDL_UpdateTexture(picture_, nullptr, rgb_->data(), kPictureWidth * sizeof(uint32_t));
     SDL_SetRenderTarget(renderer_, stage_);
     SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -68,6 +69,7 @@ class RendererPresenter : public Presenter {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  std::unique_ptr<RgbPicture> rgb_ = std::make_unique<RgbPicture>();
   SDL_Texture* picture_ = nullptr;
   SDL_Texture* stage_ = nullptr;  // the whole-number enlargement
   Size stage_scale_;

@@ -11,6 +11,7 @@
 // result is exactly nearest-neighbour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,15 +41,21 @@ Size DefaultWindowSize(int usable_w, int usable_h);
 int Prescale(int source, int span);
 
 // The same scale on the CPU, for hosts whose only GL is a software
-// rasterizer: the tables are built once per size, then a picture costs one
-// pass per axis and no allocation.
+// rasterizer: the tables are built once per size; then a picture costs one
+// pass per axis over what changed since the last one, and no allocation
+// (once the list of rectangles has grown to a frame's).
 class SharpScaler {
  public:
   // The picture is to fill `area` of the output. Allocates.
   void Configure(Rect area);
-  // Writes the area of `out` (pixels of 32 bits, `pitch` pixels a row);
-  // leaves the rest of it alone.
-  void Scale(const RgbPicture& picture, uint32_t* out, int pitch);
+  // Writes the picture, through its DAC, into the area of `out` (XRGB8888,
+  // `pitch` pixels a row), leaving the rest alone. Pixels that show what they showed
+  // after the last Scale are not written again: `out` must still hold that
+  // picture, or Invalidate first. Returns rectangles of `out` that hold
+  // every pixel written.
+  const std::vector<Rect>& Scale(const IndexedPicture& picture, uint32_t* out, int pitch);
+  // The output no longer holds the last picture: write it all next time.
+  void Invalidate();
   Rect area() const { return area_; }
 
  private:
@@ -58,11 +65,26 @@ class SharpScaler {
     uint16_t index;
     uint16_t weight;
   };
+  // Columns lo..hi; empty when lo > hi.
+  struct Span {
+    int lo, hi;
+  };
   static std::vector<Tap> Taps(int source, int span);
+  Span Changed(const IndexedPicture& picture, int y) const;
+  Span Columns(Span source) const;
+  void Widen(const uint8_t* src, const ScreenPalette& palette, uint32_t* row, int lo, int hi) const;
+  void Note(int y, int x0, int x1);
 
   Rect area_;
   std::vector<Tap> columns_, rows_;
+  std::vector<int> edges_;         // the columns that blend two source pixels
+  int whole_columns_ = 0;          // output columns per source column, when a whole number
+  std::vector<int> first_column_;  // per source column, the first output column reading it
+  std::vector<int> last_column_;   // and the last
   std::vector<uint32_t> widened_;  // the 200 picture rows, each area_.w wide
+  IndexedPicture last_;            // the picture the output holds
+  bool last_valid_ = false;
+  std::vector<Rect> written_;
 };
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // The CPU's way: SharpScaler straight into the window's framebuffer, which
-// SDL shows through X's shared memory. Only the picture's area is sent after
-// the first time; the bars stay black.
+// SDL shows through X's shared memory. After the first picture only the
+// bands of rows that changed are sent; the bars stay black.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,37 +28,55 @@ class SurfacePresenter : public Presenter {
     whole_ = true;
   }
 
-  void Show(const RgbPicture& picture) override {
+  void Expose() override { whole_ = true; }
+
+  void Show(const IndexedPicture& picture) override {
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
-    if (direct_) {
-      scaler_.Scale(picture, reinterpret_cast<uint32_t*>(pixels), surface_->pitch / 4);
-    } else {
-      scaler_.Scale(picture, staging_.data(), area_.w);
-      uint8_t* at = pixels + area_.y * surface_->pitch + area_.x * surface_->format->BytesPerPixel;
-      SDL_ConvertPixels(area_.w, area_.h, SDL_PIXELFORMAT_XRGB8888, staging_.data(), area_.w * 4,
-                        surface_->format->format, at, surface_->pitch);
-    }
+    const std::vector<Rect>& bands = Draw(picture);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    SDL_Rect area{area_.x, area_.y, area_.w, area_.h};
     if (whole_) {
       SDL_UpdateWindowSurface(window_);
       whole_ = false;
-    } else {
-      SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+      return;
+    }
+    rects_.clear();
+    for (const Rect& b : bands) rects_.push_back({b.x, b.y, b.w, b.h});
+    if (!rects_.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
     }
   }
 
   bool WaitsForRefresh() const override { return false; }
 
  private:
+  // The picture into the surface; the bands written, in window pixels.
+  const std::vector<Rect>& Draw(const IndexedPicture& picture) {
+    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+    if (direct_) {
+      return scaler_.Scale(picture, reinterpret_cast<uint32_t*>(pixels), surface_->pitch / 4);
+    }
+    converted_ = scaler_.Scale(picture, staging_.data(), area_.w);
+    const int bytes = surface_->format->BytesPerPixel;
+    for (Rect& b : converted_) {
+      SDL_ConvertPixels(b.w, b.h, SDL_PIXELFORMAT_XRGB8888, &staging_[b.y * area_.w], area_.w * 4,
+                        surface_->format->format,
+                        pixels + (area_.y + b.y) * surface_->pitch + area_.x * bytes,
+                        surface_->pitch);
+      b.x += area_.x;
+      b.y += area_.y;
+    }
+    return converted_;
+  }
+
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
   SharpScaler scaler_;
   std::vector<uint32_t> staging_;
+  std::vector<Rect> converted_;
+  std::vector<SDL_Rect> rects_;
   Rect area_;
   bool direct_ = true;
-  bool whole_ = true;  // the bars too, once after each resize
+  bool whole_ = true;  // send the whole window, bars too: after a resize or an expose
 };
 
 }  // namespace

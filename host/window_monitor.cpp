@@ -14,12 +14,12 @@ void WindowMonitor::ModeSet(uint8_t mode, machine::Tick) {
 }
 
 void WindowMonitor::Retrace(uint64_t k, machine::Tick, const machine::Picture& picture) {
-  bool same = posted_ && std::memcmp(frame_.data(), picture.frame, frame_.size()) == 0 &&
-              std::memcmp(dac_.data(), picture.dac, dac_.size()) == 0;
+  bool same = posted_ && std::memcmp(last_.frame.data(), picture.frame, last_.frame.size()) == 0 &&
+              std::memcmp(last_.dac.data(), picture.dac, last_.dac.size()) == 0;
   if (!same) {
-    std::copy_n(picture.frame, frame_.size(), frame_.begin());
-    std::copy_n(picture.dac, dac_.size(), dac_.begin());
-    ConvertPicture(picture, mailbox_.Back());
+    std::copy_n(picture.frame, last_.frame.size(), last_.frame.begin());
+    std::copy_n(picture.dac, last_.dac.size(), last_.dac.begin());
+    mailbox_.Back() = last_;
     posted_ = true;
   }
   mailbox_.Post(k, !same);

@@ -1,9 +1,8 @@
 // The window's end of the VGA output, on the show's thread: each latched
-// picture through the DAC into the mailbox, and the mode switches that show
-// and hide the window.
+// picture into the mailbox, and the mode switches that show and hide the
+// window.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -21,10 +20,9 @@ class WindowMonitor : public machine::Monitor {
  private:
   PictureMailbox& mailbox_;
   std::function<void(uint8_t)> mode_set_;
-  // What the last posted picture was made of: a retrace that shows the same
-  // costs a comparison instead of a conversion and a present.
-  std::array<uint8_t, machine::kVideoMemorySize> frame_{};
-  std::array<uint8_t, 768> dac_{};
+  // The last picture posted: a retrace that shows the same costs a
+  // comparison, and the main thread nothing.
+  IndexedPicture last_;
   bool posted_ = false;
 };
 

@@ -10,6 +10,8 @@
 // is a retrace of the simulated VGA.
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -34,16 +36,13 @@ using std::chrono::steady_clock;
 
 // --- Waking the main loop from a signal ----------------------------------
 // The watcher thread outlives every window, so it reaches the current one
-// through this: 0 when there is none.
+// through this: null when there is none.
 std::mutex signal_wake_mutex;
-Uint32 signal_wake_event = 0;
+PictureMailbox* signal_wake = nullptr;
 
 void WakeOnSignal(int) {
   std::lock_guard lock(signal_wake_mutex);
-  if (signal_wake_event == 0) return;
-  SDL_Event e{};
-  e.type = signal_wake_event;
-  SDL_PushEvent(&e);
+  if (signal_wake != nullptr) signal_wake->Ring();
 }
 
 // --- The display -----------------------------------------------------------
@@ -111,11 +110,9 @@ class ShowWindow {
   int Run(Session& session);
 
  private:
-  enum Event : Uint32 { kPicture, kModeSet, kShowEnded, kWake, kEventCount };
-
-  void Push(Event event, int code = 0);
   machine::ClockKind ChoosePace();
   void Loop();
+  void TakeNews();
   void Handle(const SDL_Event& e);
   void HandleWindowEvent(const SDL_WindowEvent& e);
   void Draw();
@@ -126,26 +123,25 @@ class ShowWindow {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   PictureMailbox mailbox_;
-  Uint32 first_event_ = 0;
-  const RgbPicture* shown_ = nullptr;  // from the mailbox, valid until its next Take
-  RgbPicture black_{};
-  bool graphics_ = false;  // the VGA is in mode 13h: the window is up
+  // From the show's thread, with the mailbox's bell.
+  std::atomic<int> mode_set_{-1};  // the latest mode set not yet acted on
+  std::atomic<bool> show_ended_{false};
+
+  const IndexedPicture* shown_ = nullptr;  // from the mailbox, valid until its next Take
+  IndexedPicture black_;                   // all 0: what mode 13h shows first
+  bool graphics_ = false;                  // the VGA is in mode 13h: the window is up
   bool dirty_ = false;
   bool ended_ = false;
-  int exit_code_ = kExitOk;
   // --pace host
   bool lead_ = false;
   steady_clock::duration refresh_period_{};
   steady_clock::time_point last_refresh_{};
 };
 
-ShowWindow::ShowWindow(const Options& options)
-    : options_(options), mailbox_([this] { Push(kPicture); }) {
-  first_event_ = SDL_RegisterEvents(kEventCount);
-  if (first_event_ == static_cast<Uint32>(-1)) throw std::runtime_error("out of SDL events");
+ShowWindow::ShowWindow(const Options& options) : options_(options) {
   {
     std::lock_guard lock(signal_wake_mutex);
-    signal_wake_event = first_event_ + kWake;
+    signal_wake = &mailbox_;
   }
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -165,17 +161,10 @@ ShowWindow::ShowWindow(const Options& options)
 ShowWindow::~ShowWindow() {
   {
     std::lock_guard lock(signal_wake_mutex);
-    signal_wake_event = 0;
+    signal_wake = nullptr;
   }
   presenter_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-}
-
-void ShowWindow::Push(Event event, int code) {
-  SDL_Event e{};
-  e.type = first_event_ + event;
-  e.user.code = code;
-  SDL_PushEvent(&e);
 }
 
 // --pace host needs presents that wait for the display and a rate to keep
@@ -184,14 +173,14 @@ machine::ClockKind ShowWindow::ChoosePace() {
   if (options_.pace != Pace::kHost) return machine::ClockKind::kReal;
   presenter_ = MakePresenter(window_);
   const char* fallback = "; pacing by the VGA's 70.0863 Hz instead";
-  SDL_DisplayMode mode{};
-  int display = SDL_GetWindowDisplayIndex(window_);
   if (!presenter_->WaitsForRefresh()) {
     std::fprintf(stderr, "zunk: --pace host: presents here do not wait for the display%s\n",
                  fallback);
     return machine::ClockKind::kReal;
   }
-  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0 || mode.refresh_rate <= 0) {
+  SDL_DisplayMode mode{};
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
     std::fprintf(stderr, "zunk: --pace host: the display does not report its refresh rate%s\n",
                  fallback);
     return machine::ClockKind::kReal;
@@ -203,14 +192,19 @@ machine::ClockKind ShowWindow::ChoosePace() {
 }
 
 int ShowWindow::Run(Session& session) {
-  WindowMonitor monitor(mailbox_, [this](uint8_t mode) { Push(kModeSet, mode); });
+  WindowMonitor monitor(mailbox_, [this](uint8_t mode) {
+    mode_set_ = mode;
+    mailbox_.Ring();
+  });
   session.Attach(&monitor);
   machine::ClockKind clock = ChoosePace();
   int show_code = kExitOk;
   std::thread show([&] {
     show_code = RunShow(session, clock);
-    Push(kShowEnded);
+    show_ended_ = true;
+    mailbox_.Ring();
   });
+  int code = kExitOk;
   // The GPU's start-up takes tens of milliseconds: done while the show's
   // thread shows the device menu.
   try {
@@ -219,54 +213,50 @@ int ShowWindow::Run(Session& session) {
     Loop();
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "zunk: %s\n", e.what());
-    exit_code_ = kExitFailure;
+    code = kExitFailure;
     machine::RequestHalt(kExitFailure);
   }
   show.join();
-  return exit_code_ != kExitOk ? exit_code_ : show_code;
+  return code != kExitOk ? code : show_code;
 }
 
+// Window events are looked at whenever the show sends something, and at
+// least every 10 ms.
 void ShowWindow::Loop() {
+  constexpr auto kEventPoll = std::chrono::milliseconds(10);
   SDL_Event e;
-  while (!ended_) {
+  for (;;) {
     if (lead_ && graphics_) {
       PresentAtRefresh();
-      while (SDL_PollEvent(&e)) Handle(e);
-      continue;
+    } else {
+      mailbox_.Wait(steady_clock::now() + kEventPoll);
     }
-    if (!SDL_WaitEvent(&e)) continue;
-    Handle(e);
+    TakeNews();
     while (SDL_PollEvent(&e)) Handle(e);
-    if (dirty_) Draw();
+    if (ended_) return;
+    if (dirty_ && !(lead_ && graphics_)) Draw();
+  }
+}
+
+void ShowWindow::TakeNews() {
+  if (int mode = mode_set_.exchange(-1); mode >= 0) {
+    graphics_ = mode == machine::kMode13h;
+    if (graphics_) {
+      SDL_ShowWindow(window_);
+      dirty_ = true;
+    } else {
+      SDL_HideWindow(window_);  // text mode is the terminal's
+    }
+  }
+  if (show_ended_) ended_ = true;
+  if (lead_ && graphics_) return;  // PresentAtRefresh takes the pictures
+  if (const IndexedPicture* p = mailbox_.Take()) {
+    shown_ = p;
+    dirty_ = true;
   }
 }
 
 void ShowWindow::Handle(const SDL_Event& e) {
-  if (e.type >= first_event_ && e.type < first_event_ + kEventCount) {
-    switch (e.type - first_event_) {
-      case kPicture:
-        if (const RgbPicture* p = mailbox_.Take()) {
-          shown_ = p;
-          dirty_ = true;
-        }
-        break;
-      case kModeSet:
-        graphics_ = e.user.code == machine::kMode13h;
-        if (graphics_) {
-          SDL_ShowWindow(window_);
-          dirty_ = true;
-        } else {
-          SDL_HideWindow(window_);  // text mode is the terminal's
-        }
-        break;
-      case kShowEnded:
-        ended_ = true;
-        break;
-      default:  // kWake: a signal; the show is halting and will end
-        break;
-    }
-    return;
-  }
   switch (e.type) {
     case SDL_QUIT:
       machine::RequestHalt(kExitInterrupted);
@@ -308,6 +298,7 @@ void ShowWindow::HandleWindowEvent(const SDL_WindowEvent& e) {
       dirty_ = true;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      presenter_->Expose();
       dirty_ = true;
       break;
     default:
@@ -325,7 +316,8 @@ void ShowWindow::Draw() {
 // that does not wait (a hidden window on some drivers) must not run the show
 // faster than the display would.
 void ShowWindow::PresentAtRefresh() {
-  if (const RgbPicture* p = mailbox_.Take()) shown_ = p;
+  if (const IndexedPicture* p = mailbox_.Take()) shown_ = p;
+  dirty_ = false;
   presenter_->Show(shown_ != nullptr ? *shown_ : black_);
   auto now = steady_clock::now();
   if (now - last_refresh_ < refresh_period_ * 3 / 4) {

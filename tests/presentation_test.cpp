@@ -2,8 +2,8 @@
 // place in any output, and a scale with no uneven rows or columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,6 +12,7 @@
 
 namespace {
 
+using host::IndexedPicture;
 using host::Rect;
 using host::RgbPicture;
 using host::Size;
@@ -79,16 +80,32 @@ TEST(DefaultWindowSize, LargestMultipleOf320x240LeavingAFifthFree) {
   }
 }
 
+// Entry i of the DAC: its own colour, different in every channel from its
+// neighbours', so swaps and off-by-ones show.
+void DistinctPalette(host::IndexedPicture& p) {
+  for (int i = 0; i < 256; ++i) {
+    p.dac[3 * i] = static_cast<uint8_t>(i % 64);
+    p.dac[3 * i + 1] = static_cast<uint8_t>(i / 4);
+    p.dac[3 * i + 2] = static_cast<uint8_t>(63 - i % 64);
+  }
+}
+
+uint32_t ScreenColour(const host::IndexedPicture& p, int x, int y) {
+  const uint8_t* e = &p.dac[3 * p.frame[y * 320 + x]];
+  return Rgb(Widen(e[0]), Widen(e[1]), Widen(e[2]));
+}
+
 // A picture whose every pixel differs from its neighbours in every channel.
-std::unique_ptr<RgbPicture> Busy() {
-  auto p = std::make_unique<RgbPicture>();
+std::unique_ptr<IndexedPicture> Busy() {
+  auto p = std::make_unique<IndexedPicture>();
+  DistinctPalette(*p);
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) (*p)[y * 320 + x] = Rgb(x * 3 % 256, y * 5 % 256, (x ^ y) % 256);
+    for (int x = 0; x < 320; ++x) p->frame[y * 320 + x] = static_cast<uint8_t>(x * 7 + y * 13);
   }
   return p;
 }
 
-TEST(SharpScaler, WholeNumberScaleIsExactlyNearestNeighbour) {
+TEST(SharpScaler, WholeNumberScaleIsExactlyNearestNeighbourThroughTheDac) {
   host::SharpScaler scaler;
   scaler.Configure({0, 0, 960, 600});
   auto picture = Busy();
@@ -96,7 +113,7 @@ TEST(SharpScaler, WholeNumberScaleIsExactlyNearestNeighbour) {
   scaler.Scale(*picture, out.data(), 960);
   for (int y = 0; y < 600; ++y) {
     for (int x = 0; x < 960; ++x) {
-      ASSERT_EQ(out[y * 960 + x], (*picture)[y / 3 * 320 + x / 3]) << x << "," << y;
+      ASSERT_EQ(out[y * 960 + x], ScreenColour(*picture, x / 3, y / 3)) << x << "," << y;
     }
   }
 }
@@ -106,17 +123,73 @@ TEST(SharpScaler, WritesOnlyItsAreaOfTheOutput) {
   const int w = 1920, h = 1080;
   Rect area = host::PictureRect(w, h);
   scaler.Configure(area);
-  auto picture = std::make_unique<RgbPicture>();
-  picture->fill(Rgb(1, 2, 3));
+  auto picture = std::make_unique<IndexedPicture>();
+  picture->frame.fill(1);
+  picture->dac[3] = 1, picture->dac[4] = 2, picture->dac[5] = 3;
+  const uint32_t colour = Rgb(Widen(1), Widen(2), Widen(3));
   constexpr uint32_t kUntouched = 0xAB000000;
   std::vector<uint32_t> out(w * h, kUntouched);
   scaler.Scale(*picture, out.data(), w);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       bool inside = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
-      ASSERT_EQ(out[y * w + x], inside ? Rgb(1, 2, 3) : kUntouched) << x << "," << y;
+      ASSERT_EQ(out[y * w + x], inside ? colour : kUntouched) << x << "," << y;
     }
   }
+}
+
+// Scales `picture` over what `scaler` last wrote into `out`; checks the
+// result is what a fresh scaler makes of it and that the rectangles returned
+// hold every pixel that changed. Returns the pixels in those rectangles.
+int64_t ScaleOver(host::SharpScaler& scaler, const IndexedPicture& picture,
+                  std::vector<uint32_t>& out, int w, int h) {
+  std::vector<uint32_t> before = out;
+  const std::vector<Rect> rects = scaler.Scale(picture, out.data(), w);
+  host::SharpScaler fresh;
+  fresh.Configure(scaler.area());
+  std::vector<uint32_t> expected(before.size(), 0);
+  fresh.Scale(picture, expected.data(), w);
+  EXPECT_EQ(out, expected);
+  Rect area = scaler.area();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (out[y * w + x] == before[y * w + x]) continue;
+      bool held = std::any_of(rects.begin(), rects.end(), [&](const Rect& r) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+      });
+      EXPECT_TRUE(held) << x << "," << y;
+      if (!held) return -1;
+    }
+  }
+  int64_t pixels = 0;
+  for (const Rect& r : rects) {
+    EXPECT_TRUE(r.x >= area.x && r.x + r.w <= area.x + area.w && r.y >= area.y &&
+                r.y + r.h <= area.y + area.h);
+    pixels += int64_t{r.w} * r.h;
+  }
+  return pixels;
+}
+
+TEST(SharpScaler, RewritesWhatTheNextPictureChangesAndNothingElse) {
+  const int w = 1100, h = 800;  // bars on every side, blends on both axes
+  host::SharpScaler scaler;
+  scaler.Configure(host::PictureRect(w, h));
+  const int64_t area = int64_t{scaler.area().w} * scaler.area().h;
+  std::vector<uint32_t> out(w * h, 0);
+  auto picture = Busy();
+  scaler.Scale(*picture, out.data(), w);
+
+  for (int y : {0, 57, 58, 120, 199}) picture->frame[y * 320 + (y * 7) % 320] ^= 0x55;
+  picture->frame[100 * 320] ^= 0x55;        // the first column
+  picture->frame[101 * 320 + 319] ^= 0x55;  // the last
+  for (int x = 0; x < 320; ++x) picture->frame[150 * 320 + x] = static_cast<uint8_t>(x);
+  EXPECT_LT(ScaleOver(scaler, *picture, out, w, h), area / 4)
+      << "eight rows of 200 are not a quarter";
+
+  EXPECT_EQ(ScaleOver(scaler, *picture, out, w, h), 0) << "the same picture again";
+
+  picture->dac[3 * 7 + 1] ^= 0x20;  // one entry of the palette: every row may use it
+  EXPECT_EQ(ScaleOver(scaler, *picture, out, w, h), area);
 }
 
 // Light of one lit source row (or column) summed across the output, in
@@ -124,13 +197,13 @@ TEST(SharpScaler, WritesOnlyItsAreaOfTheOutput) {
 // nearest-neighbour gives some rows a whole screen pixel more than others.
 double LitWidth(host::SharpScaler& scaler, bool rows, int lit) {
   Rect a = scaler.area();
-  auto picture = std::make_unique<RgbPicture>();
+  auto picture = std::make_unique<IndexedPicture>();
+  picture->dac[3] = picture->dac[4] = picture->dac[5] = 63;  // entry 1 white, entry 0 black
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      (*picture)[y * 320 + x] = (rows ? y : x) == lit ? Rgb(255, 255, 255) : 0;
-    }
+    for (int x = 0; x < 320; ++x) picture->frame[y * 320 + x] = (rows ? y : x) == lit ? 1 : 0;
   }
   std::vector<uint32_t> out(static_cast<size_t>(a.w) * a.h);
+  scaler.Invalidate();
   scaler.Scale(*picture, out.data(), a.w);
   double sum = 0;
   int span = rows ? a.h : a.w;
