@@ -25,7 +25,7 @@ class Presenter {
   virtual void Resize() = 0;
   // The window system has lost what the window showed: the next Show draws
   // all of it again.
-  virtual void Expose() {}
+  virtual void RedrawAll() {}
   // Draws `picture` letterboxed in the window and presents it; with
   // WaitsForRefresh, returns when the display has taken it.
   virtual void Show(const IndexedPicture& picture) = 0;

@@ -28,7 +28,7 @@ class SurfacePresenter : public Presenter {
     whole_ = true;
   }
 
-  void Expose() override { whole_ = true; }
+  void RedrawAll() override { whole_ = true; }
 
   void Show(const IndexedPicture& picture) override {
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);

@@ -220,10 +220,10 @@ int ShowWindow::Run(Session& session) {
   return code != kExitOk ? code : show_code;
 }
 
-// Window events are looked at whenever the show sends something, and at
-// least every 10 ms.
+// Window events are looked at whenever the show sends something (70 times a
+// second while it runs), and at least every 25 ms.
 void ShowWindow::Loop() {
-  constexpr auto kEventPoll = std::chrono::milliseconds(10);
+  constexpr auto kEventPoll = std::chrono::milliseconds(25);
   SDL_Event e;
   for (;;) {
     if (lead_ && graphics_) {
@@ -298,7 +298,7 @@ void ShowWindow::HandleWindowEvent(const SDL_WindowEvent& e) {
       dirty_ = true;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      presenter_->Expose();
+      presenter_->RedrawAll();
       dirty_ = true;
       break;
     default:
