@@ -5,13 +5,14 @@
 namespace host {
 
 PictureMailbox::PictureMailbox() {
-  for (auto& b : buffers_) b = std::make_unique<IndexedPicture>();
+  for (auto& b : buffers_) b = std::make_unique<Buffer>();
 }
 
-void PictureMailbox::Post(uint64_t k, bool changed) {
+void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture) {
   {
     std::lock_guard lock(mutex_);
     if (changed) {
+      buffers_[back_]->holds = picture;
       std::swap(back_, ready_);
       fresh_ = true;
     }
@@ -39,7 +40,7 @@ const IndexedPicture* PictureMailbox::Take() {
   if (!fresh_) return nullptr;
   std::swap(ready_, front_);
   fresh_ = false;
-  return buffers_[front_].get();
+  return &buffers_[front_]->picture;
 }
 
 uint64_t PictureMailbox::Posted() {

@@ -22,11 +22,15 @@ class PictureMailbox {
   PictureMailbox();
 
   // --- The show's thread ---
-  // The buffer to fill with the picture of the next Post.
-  IndexedPicture& Back() { return *buffers_[back_]; }
-  // The picture of retrace k is in Back(); or, with `changed` false, retrace
-  // k showed the same picture as the last one posted.
-  void Post(uint64_t k, bool changed);
+  // The buffer to fill with the picture of the next Post, and the number
+  // the poster gave the picture it last held (0: none), so that only what
+  // changed since needs writing.
+  IndexedPicture& Back() { return buffers_[back_]->picture; }
+  uint64_t BackHolds() const { return buffers_[back_]->holds; }
+  // The picture of retrace k, numbered `picture` by the poster, is in
+  // Back(); or, with `changed` false, retrace k showed the same picture as
+  // the last one posted.
+  void Post(uint64_t k, bool changed, uint64_t picture = 0);
 
   // --- Any thread ---
   // Wakes the main thread's Wait without a picture.
@@ -48,7 +52,11 @@ class PictureMailbox {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::unique_ptr<IndexedPicture> buffers_[3];
+  struct Buffer {
+    IndexedPicture picture;
+    uint64_t holds = 0;
+  };
+  std::unique_ptr<Buffer> buffers_[3];
   int back_ = 0, ready_ = 1, front_ = 2;
   bool fresh_ = false;  // ready_ holds a picture not yet taken
   bool rung_ = false;

@@ -3,6 +3,7 @@
 // window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -24,6 +25,12 @@ class WindowMonitor : public machine::Monitor {
   // comparison, and the main thread nothing.
   IndexedPicture last_;
   bool posted_ = false;
+  // Pictures are numbered as posted; what each row and the DAC last
+  // changed in, so that a buffer of the mailbox takes only what changed
+  // since the picture it holds.
+  uint64_t pictures_ = 0;
+  std::array<uint64_t, kPictureHeight> row_changed_{};
+  uint64_t dac_changed_ = 0;
 };
 
 }  // namespace host

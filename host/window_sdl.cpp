@@ -112,7 +112,7 @@ class ShowWindow {
  private:
   machine::ClockKind ChoosePace();
   void Loop();
-  void TakeNews();
+  bool TakeNews();
   void Handle(const SDL_Event& e);
   void HandleWindowEvent(const SDL_WindowEvent& e);
   void Draw();
@@ -220,26 +220,34 @@ int ShowWindow::Run(Session& session) {
   return code != kExitOk ? code : show_code;
 }
 
-// Window events are looked at whenever the show sends something (70 times a
-// second while it runs), and at least every 25 ms.
+// Window events are looked at every 25 ms, and at once when the show has
+// ended or switched modes. Looking costs a round of calls to the window
+// system, so a picture alone does not trigger it.
 void ShowWindow::Loop() {
   constexpr auto kEventPoll = std::chrono::milliseconds(25);
-  SDL_Event e;
+  auto next_poll = steady_clock::now();
   for (;;) {
     if (lead_ && graphics_) {
       PresentAtRefresh();
     } else {
-      mailbox_.Wait(steady_clock::now() + kEventPoll);
+      mailbox_.Wait(next_poll);
     }
-    TakeNews();
-    while (SDL_PollEvent(&e)) Handle(e);
+    bool news = TakeNews();
+    if (auto now = steady_clock::now(); news || now >= next_poll) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) Handle(e);
+      next_poll = now + kEventPoll;
+    }
     if (ended_) return;
     if (dirty_ && !(lead_ && graphics_)) Draw();
   }
 }
 
-void ShowWindow::TakeNews() {
+// Returns whether the show has switched modes or ended.
+bool ShowWindow::TakeNews() {
+  bool news = false;
   if (int mode = mode_set_.exchange(-1); mode >= 0) {
+    news = true;
     graphics_ = mode == machine::kMode13h;
     if (graphics_) {
       SDL_ShowWindow(window_);
@@ -248,12 +256,13 @@ void ShowWindow::TakeNews() {
       SDL_HideWindow(window_);  // text mode is the terminal's
     }
   }
-  if (show_ended_) ended_ = true;
-  if (lead_ && graphics_) return;  // PresentAtRefresh takes the pictures
+  if (show_ended_) ended_ = news = true;
+  if (lead_ && graphics_) return news;  // PresentAtRefresh takes the pictures
   if (const IndexedPicture* p = mailbox_.Take()) {
     shown_ = p;
     dirty_ = true;
   }
+  return news;
 }
 
 void ShowWindow::Handle(const SDL_Event& e) {

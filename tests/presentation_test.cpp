@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "host/picture_converter.h"
+#include "host/picture_mailbox.h"
 #include "host/scaler.h"
+#include "host/window_monitor.h"
 
 namespace {
 
@@ -48,6 +51,49 @@ TEST(PictureConverter, EverySixBitLevelOfEveryChannelThroughItsOwnEntry) {
   EXPECT_EQ(Widen(63), 255);
 }
 
+// Entry i of the DAC: its own colour, different in every channel from its
+// neighbours', so swaps and off-by-ones show.
+void DistinctPalette(host::IndexedPicture& p) {
+  for (int i = 0; i < 256; ++i) {
+    p.dac[3 * i] = static_cast<uint8_t>(i % 64);
+    p.dac[3 * i + 1] = static_cast<uint8_t>(i / 4);
+    p.dac[3 * i + 2] = static_cast<uint8_t>(63 - i % 64);
+  }
+}
+
+// The show's side and the main thread's, one step at a time: whatever was
+// skipped, a picture taken is exactly the latest one latched.
+TEST(WindowMonitor, TheMainThreadTakesTheLatestPictureWhole) {
+  host::PictureMailbox mailbox;
+  host::WindowMonitor monitor(mailbox, nullptr);
+  auto vga = std::make_unique<IndexedPicture>();
+  DistinctPalette(*vga);
+  std::mt19937 random(7);
+  monitor.ModeSet(0x13, 0);
+  for (uint64_t k = 0; k < 400; ++k) {
+    switch (random() % 4) {
+      case 0:  // a few pixels of a few rows, as stars move
+        for (int i = 0; i < 5; ++i) vga->frame[random() % vga->frame.size()] ^= 0x5A;
+        break;
+      case 1:  // the palette
+        vga->dac[random() % vga->dac.size()] = static_cast<uint8_t>(random() % 64);
+        break;
+      case 2:  // a whole band
+        std::fill_n(vga->frame.begin() + (random() % 184) * 320, 16 * 320, static_cast<uint8_t>(k));
+        break;
+      default:  // nothing: the same picture again
+        break;
+    }
+    monitor.Retrace(k, 0, vga->view());
+    if (random() % 3 == 0) continue;  // the main thread is busy: this one is skipped
+    if (const IndexedPicture* taken = mailbox.Take()) {
+      ASSERT_TRUE(taken->frame == vga->frame && taken->dac == vga->dac) << "retrace " << k;
+    }
+    EXPECT_EQ(mailbox.Take(), nullptr) << "a picture is taken once";
+    EXPECT_EQ(mailbox.Posted(), k + 1);
+  }
+}
+
 TEST(PictureRect, FourByThreeCentredInAnyOutput) {
   struct Case {
     int w, h;
@@ -77,16 +123,6 @@ TEST(DefaultWindowSize, LargestMultipleOf320x240LeavingAFifthFree) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(host::DefaultWindowSize(c.w, c.h), c.expected) << c.w << "x" << c.h;
-  }
-}
-
-// Entry i of the DAC: its own colour, different in every channel from its
-// neighbours', so swaps and off-by-ones show.
-void DistinctPalette(host::IndexedPicture& p) {
-  for (int i = 0; i < 256; ++i) {
-    p.dac[3 * i] = static_cast<uint8_t>(i % 64);
-    p.dac[3 * i + 1] = static_cast<uint8_t>(i / 4);
-    p.dac[3 * i + 2] = static_cast<uint8_t>(63 - i % 64);
   }
 }
 
