@@ -29,6 +29,9 @@
 #include "host/window.h"
 #include "host/window_monitor.h"
 
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+
 namespace host {
 namespace {
 
@@ -93,6 +96,21 @@ std::optional<std::string> OpenDisplay() {
   return std::nullopt;
 }
 
+// With DISPLAY alone to go by, an X server that answers is a display: a
+// connection and its setup take a millisecond where SDL's start takes tens,
+// so SDL starts while the show's thread already shows the device menu.
+bool OnlyX() {
+  return Environment("SDL_VIDEODRIVER") == nullptr && Environment("WAYLAND_DISPLAY") == nullptr &&
+         Environment("DISPLAY") != nullptr;
+}
+
+bool XServerAnswers() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
 int RunShow(Session& session, machine::ClockKind clock) {
   try {
     return session.Run(clock);
@@ -105,11 +123,12 @@ int RunShow(Session& session, machine::ClockKind clock) {
 // --- The window --------------------------------------------------------------
 class ShowWindow {
  public:
-  explicit ShowWindow(const Options& options);
+  ShowWindow(const Options& options, bool video_started);
   ~ShowWindow();
   int Run(Session& session);
 
  private:
+  void Open();
   machine::ClockKind ChoosePace();
   void Loop();
   bool TakeNews();
@@ -120,6 +139,7 @@ class ShowWindow {
   void FollowPointer(int x, int y);
 
   const Options& options_;
+  bool video_started_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   PictureMailbox mailbox_;
@@ -138,24 +158,32 @@ class ShowWindow {
   steady_clock::time_point last_refresh_{};
 };
 
-ShowWindow::ShowWindow(const Options& options) : options_(options) {
-  {
-    std::lock_guard lock(signal_wake_mutex);
-    signal_wake = &mailbox_;
+ShowWindow::ShowWindow(const Options& options, bool video_started)
+    : options_(options), video_started_(video_started) {
+  std::lock_guard lock(signal_wake_mutex);
+  signal_wake = &mailbox_;
+}
+
+// SDL's video if the display was only looked at, the window and the way of
+// presenting. The window stays hidden until the mode set to 13h: the device
+// menu in the terminal keeps the keyboard.
+void ShowWindow::Open() {
+  if (!video_started_) {
+    if (auto cause = OpenDisplay()) throw std::runtime_error(*cause);
+    video_started_ = true;
   }
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
   Size size = DefaultWindowSize(usable.w, usable.h);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // Hidden until the mode set to 13h: the device menu in the terminal keeps
-  // the keyboard.
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("zunk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                              flags);
   if (window_ == nullptr) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
   SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight * 6 / 5);
+  presenter_ = MakePresenter(window_);
 }
 
 ShowWindow::~ShowWindow() {
@@ -171,7 +199,7 @@ ShowWindow::~ShowWindow() {
 // them to; without either the VGA keeps its own.
 machine::ClockKind ShowWindow::ChoosePace() {
   if (options_.pace != Pace::kHost) return machine::ClockKind::kReal;
-  presenter_ = MakePresenter(window_);
+  Open();
   const char* fallback = "; pacing by the VGA's 70.0863 Hz instead";
   if (!presenter_->WaitsForRefresh()) {
     std::fprintf(stderr, "zunk: --pace host: presents here do not wait for the display%s\n",
@@ -205,10 +233,10 @@ int ShowWindow::Run(Session& session) {
     mailbox_.Ring();
   });
   int code = kExitOk;
-  // The GPU's start-up takes tens of milliseconds: done while the show's
-  // thread shows the device menu.
+  // SDL's start and the GPU's take tens of milliseconds: done while the
+  // show's thread shows the device menu.
   try {
-    if (!presenter_) presenter_ = MakePresenter(window_);
+    if (!presenter_) Open();
     presenter_->Resize();
     Loop();
   } catch (const std::runtime_error& e) {
@@ -354,14 +382,21 @@ void ShowWindow::FollowPointer(int x, int y) {
 int RunInWindow(const Options& options, Session& session) {
   static bool wake_registered = false;
   if (!std::exchange(wake_registered, true)) OnSignal(WakeOnSignal);
-  if (auto cause = OpenDisplay()) {
+  const bool only_x = OnlyX();
+  std::optional<std::string> cause;
+  if (only_x) {
+    if (!XServerAnswers()) cause = NoDisplayCause();
+  } else {
+    cause = OpenDisplay();
+  }
+  if (cause) {
     std::fprintf(stderr, "zunk: %s; run with --headless to play the show without a window\n",
                  cause->c_str());
     return kExitFailure;
   }
   int code = kExitFailure;
   try {
-    ShowWindow window(options);
+    ShowWindow window(options, !only_x);
     code = window.Run(session);
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "zunk: %s\n", e.what());
