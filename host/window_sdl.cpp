@@ -2,8 +2,9 @@
 //
 // The main thread owns the window, its events and the presents; the show runs
 // on a thread of its own and never waits for them. At each retrace the show's
-// thread turns the latched picture into screen colours and leaves it in the
-// mailbox (latest wins); the main thread shows the newest picture it finds.
+// thread leaves the latched picture (frame buffer and DAC) in the mailbox,
+// latest wins; the main thread turns the newest it finds into screen colours
+// and presents it.
 // In step with the VGA (--pace vga) the main thread only follows: a display
 // slower than 70 Hz skips pictures, a faster or variable one shows them all.
 // In step with the host (--pace host) it leads: every refresh of the display
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -28,9 +30,6 @@
 #include "host/signals.h"
 #include "host/window.h"
 #include "host/window_monitor.h"
-
-// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
 
 namespace host {
 namespace {
@@ -59,6 +58,10 @@ bool Invisible(const char* driver) {
 const char* Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+std::string NoDisplayMessage(const std::string& cause) {
+  return cause + "; run with --headless to play the show without a window";
 }
 
 std::string NoDisplayCause() {
@@ -96,21 +99,6 @@ std::optional<std::string> OpenDisplay() {
   return std::nullopt;
 }
 
-// With DISPLAY alone to go by, an X server that answers is a display: a
-// connection and its setup take a millisecond where SDL's start takes tens,
-// so SDL starts while the show's thread already shows the device menu.
-bool OnlyX() {
-  return Environment("SDL_VIDEODRIVER") == nullptr && Environment("WAYLAND_DISPLAY") == nullptr &&
-         Environment("DISPLAY") != nullptr;
-}
-
-bool XServerAnswers() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
-}
-
 int RunShow(Session& session, machine::ClockKind clock) {
   try {
     return session.Run(clock);
@@ -123,7 +111,7 @@ int RunShow(Session& session, machine::ClockKind clock) {
 // --- The window --------------------------------------------------------------
 class ShowWindow {
  public:
-  ShowWindow(const Options& options, bool video_started);
+  explicit ShowWindow(const Options& options);
   ~ShowWindow();
   int Run(Session& session);
 
@@ -139,7 +127,6 @@ class ShowWindow {
   void FollowPointer(int x, int y);
 
   const Options& options_;
-  bool video_started_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   PictureMailbox mailbox_;
@@ -158,20 +145,14 @@ class ShowWindow {
   steady_clock::time_point last_refresh_{};
 };
 
-ShowWindow::ShowWindow(const Options& options, bool video_started)
-    : options_(options), video_started_(video_started) {
+ShowWindow::ShowWindow(const Options& options) : options_(options) {
   std::lock_guard lock(signal_wake_mutex);
   signal_wake = &mailbox_;
 }
 
-// SDL's video if the display was only looked at, the window and the way of
-// presenting. The window stays hidden until the mode set to 13h: the device
-// menu in the terminal keeps the keyboard.
+// The window and the way of presenting. The window stays hidden until the
+// mode set to 13h: the device menu in the terminal keeps the keyboard.
 void ShowWindow::Open() {
-  if (!video_started_) {
-    if (auto cause = OpenDisplay()) throw std::runtime_error(*cause);
-    video_started_ = true;
-  }
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
   Size size = DefaultWindowSize(usable.w, usable.h);
@@ -202,7 +183,9 @@ machine::ClockKind ShowWindow::ChoosePace() {
   Open();
   const char* fallback = "; pacing by the VGA's 70.0863 Hz instead";
   if (!presenter_->WaitsForRefresh()) {
-    std::fprintf(stderr, "zunk: --pace host: presents here do not wait for the display%s\n",
+    std::fprintf(stderr,
+                 "zunk: --pace host: pictures cannot be presented in step with this display "
+                 "(no GPU renderer with vsync)%s\n",
                  fallback);
     return machine::ClockKind::kReal;
   }
@@ -233,8 +216,10 @@ int ShowWindow::Run(Session& session) {
     mailbox_.Ring();
   });
   int code = kExitOk;
-  // SDL's start and the GPU's take tens of milliseconds: done while the
-  // show's thread shows the device menu.
+  // The GPU's start takes tens of milliseconds: done while the show's thread
+  // shows the device menu. SDL's video is started before, on this thread
+  // alone: SDL's start is not safe against the music's start of SDL audio on
+  // the show's thread.
   try {
     if (!presenter_) Open();
     presenter_->Resize();
@@ -312,7 +297,8 @@ void ShowWindow::Handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       FollowPointer(e.motion.x, e.motion.y);
       break;
-    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_DEVICE_RESET:  // the GPU's state is gone: start it again
+      presenter_.reset();
       presenter_ = MakePresenter(window_);
       presenter_->Resize();
       dirty_ = true;
@@ -338,6 +324,12 @@ void ShowWindow::HandleWindowEvent(const SDL_WindowEvent& e) {
       presenter_->RedrawAll();
       dirty_ = true;
       break;
+    case SDL_WINDOWEVENT_ENTER: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      FollowPointer(x, y);
+      break;
+    }
     default:
       break;
   }
@@ -382,21 +374,13 @@ void ShowWindow::FollowPointer(int x, int y) {
 int RunInWindow(const Options& options, Session& session) {
   static bool wake_registered = false;
   if (!std::exchange(wake_registered, true)) OnSignal(WakeOnSignal);
-  const bool only_x = OnlyX();
-  std::optional<std::string> cause;
-  if (only_x) {
-    if (!XServerAnswers()) cause = NoDisplayCause();
-  } else {
-    cause = OpenDisplay();
-  }
-  if (cause) {
-    std::fprintf(stderr, "zunk: %s; run with --headless to play the show without a window\n",
-                 cause->c_str());
+  if (auto cause = OpenDisplay()) {
+    std::fprintf(stderr, "zunk: %s\n", NoDisplayMessage(*cause).c_str());
     return kExitFailure;
   }
   int code = kExitFailure;
   try {
-    ShowWindow window(options, !only_x);
+    ShowWindow window(options);
     code = window.Run(session);
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "zunk: %s\n", e.what());
