@@ -51,6 +51,12 @@ bool XServerLacksDri(SDL_Window* window) {
 
 }  // namespace
 
+void SetPresentationHints() {
+  // SDL's own framebuffer would otherwise be a GL texture: the software
+  // rasterizer the CPU's way avoids.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 std::unique_ptr<Presenter> MakePresenter(SDL_Window* window) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool named = asked != nullptr && *asked != '\0';

@@ -37,6 +37,10 @@ class Presenter {
 // names is used as it is. Throws std::runtime_error when neither way works.
 std::unique_ptr<Presenter> MakePresenter(SDL_Window* window);
 
+// Hints both ways rely on; to be set before SDL's video starts, while no
+// other thread uses SDL (a user's own setting in the environment wins).
+void SetPresentationHints();
+
 // Each way on its own, for tests. Throw std::runtime_error.
 std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Window* window, SDL_Renderer* renderer);
 std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window);

@@ -82,9 +82,6 @@ class SurfacePresenter : public Presenter {
 }  // namespace
 
 std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window) {
-  // SDL's own framebuffer would otherwise be a GL texture: the software
-  // rasterizer this way avoids. A user's own setting of the hint wins.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return std::make_unique<SurfacePresenter>(window);
 }
 

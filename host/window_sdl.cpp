@@ -82,6 +82,7 @@ std::string NoDisplayCause() {
 std::optional<std::string> OpenDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals are the watcher's
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SetPresentationHints();
   if (Environment("SDL_VIDEODRIVER") == nullptr && Environment("WAYLAND_DISPLAY") == nullptr) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, Environment("DISPLAY") != nullptr ? "x11" : "kmsdrm");
   }

@@ -278,6 +278,7 @@ std::unique_ptr<host::IndexedPicture> Fixture() {
 TEST_F(WindowTest, BothWaysOfPresentingDrawThePictureExactlyInItsPlace) {
   setenv("DISPLAY", display().c_str(), 1);
   unsetenv("SDL_VIDEODRIVER");
+  host::SetPresentationHints();
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   // Video and GL stay loaded to the end of the process, so that a leak
   // checker can still name the GL driver's memory (its suppressions go by
