@@ -94,7 +94,7 @@ void SharpScaler::Configure(Rect area) {
   }
   for (int x = 1; x < kPictureWidth; ++x)
     last_column_[x] = std::max(last_column_[x], last_column_[x - 1]);
-  widened_.assign(static_cast<size_t>(kPictureHeight) * area.w, 0);
+  widened_.assign(static_cast<size_t>(2) * area.w, 0);
   last_valid_ = false;
 }
 
@@ -142,9 +142,10 @@ SharpScaler::Span SharpScaler::Columns(Span s) const {
 }
 
 // Only what the new picture changes: in each row the columns that differ
-// from the last picture are widened again, and only the output pixels that
-// read them are rewritten. A moving star changes a few pixels of two rows;
-// a new palette changes everything.
+// from the last picture, and only the output pixels that read them. A moving
+// star changes a few pixels of two rows; a new palette changes everything.
+// The output is made top to bottom from two widened picture rows kept hot,
+// the one an output row reads and the one below it.
 const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture, uint32_t* out,
                                             int pitch) {
   const ScreenPalette palette = ToScreenPalette(picture.dac.data());
@@ -155,31 +156,51 @@ const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture, uint3
     changed[y] = Columns(source);
     if (source.lo > source.hi) continue;
     const uint8_t* src = picture.frame.data() + y * kPictureWidth;
-    Widen(src, palette, widened_.data() + static_cast<size_t>(y) * area_.w, changed[y].lo,
-          changed[y].hi);
     std::copy(src + source.lo, src + source.hi + 1,
               last_.frame.data() + y * kPictureWidth + source.lo);
   }
   last_.dac = picture.dac;
   last_valid_ = true;
 
-  const int w = area_.w;
+  // A picture row is read by its own output rows and by the blended rows
+  // next to it: it is widened over what any of them write.
+  auto needed = [&](int y) {
+    Span s = changed[y];
+    for (int n : {y - 1, y + 1}) {
+      if (n < 0 || n >= kPictureHeight || changed[n].lo > changed[n].hi) continue;
+      s = s.lo <= s.hi ? Span{std::min(s.lo, changed[n].lo), std::max(s.hi, changed[n].hi)}
+                       : changed[n];
+    }
+    return s;
+  };
+  int held[2] = {-1, -1};  // the picture row in each of widened_'s two rows
+  auto widened = [&](int y) {
+    uint32_t* row = widened_.data() + static_cast<size_t>(y & 1) * area_.w;
+    if (held[y & 1] != y) {
+      Span s = needed(y);
+      Widen(picture.frame.data() + y * kPictureWidth, palette, row, s.lo, s.hi);
+      held[y & 1] = y;
+    }
+    return row;
+  };
+
   written_.clear();
   for (int y = 0; y < area_.h; ++y) {
     Tap t = rows_[y];
     Span s = changed[t.index];
     if (t.weight != 0) {
       Span next = changed[t.index + 1];
-      if (next.lo <= next.hi)
+      if (next.lo <= next.hi) {
         s = s.lo <= s.hi ? Span{std::min(s.lo, next.lo), std::max(s.hi, next.hi)} : next;
+      }
     }
     if (s.lo > s.hi) continue;
     uint32_t* dst = out + static_cast<size_t>(area_.y + y) * pitch + area_.x + s.lo;
-    const uint32_t* a = widened_.data() + static_cast<size_t>(t.index) * w + s.lo;
+    const uint32_t* a = widened(t.index) + s.lo;
     if (t.weight == 0) {
       std::memcpy(dst, a, static_cast<size_t>(s.hi - s.lo + 1) * sizeof(uint32_t));
     } else {
-      BlendRun(a, a + w, t.weight, dst, s.hi - s.lo + 1);
+      BlendRun(a, widened(t.index + 1) + s.lo, t.weight, dst, s.hi - s.lo + 1);
     }
     Note(area_.y + y, area_.x + s.lo, area_.x + s.hi);
   }

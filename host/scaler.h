@@ -81,7 +81,7 @@ class SharpScaler {
   int whole_columns_ = 0;          // output columns per source column, when a whole number
   std::vector<int> first_column_;  // per source column, the first output column reading it
   std::vector<int> last_column_;   // and the last
-  std::vector<uint32_t> widened_;  // the 200 picture rows, each area_.w wide
+  std::vector<uint32_t> widened_;  // two picture rows, area_.w wide: an even one and an odd one
   IndexedPicture last_;            // the picture the output holds
   bool last_valid_ = false;
   std::vector<Rect> written_;
