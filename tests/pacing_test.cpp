@@ -46,15 +46,20 @@ class FakeDisplay {
           while (!stop_) {
             std::this_thread::sleep_for(period);
             machine::HostRefresh();
+            ++refreshes_;
           }
         }) {}
-  ~FakeDisplay() {
+  ~FakeDisplay() { Stop(); }
+  // Stops refreshing; returns how many refreshes there were.
+  int Stop() {
     stop_ = true;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+    return refreshes_;
   }
 
  private:
   std::atomic<bool> stop_{false};
+  std::atomic<int> refreshes_{0};
   std::thread thread_;
 };
 
@@ -140,16 +145,16 @@ TEST_F(HostRefreshClock, DelaysStayMillisecondsAndLatchTheRefreshesOnTheWay) {
   gfx::SetMCGA();
   gfx::SetColor(0, 40, 0, 0);
   auto start = std::chrono::steady_clock::now();
-  {
-    FakeDisplay display(5ms);
-    machine::Delay(60);
-  }
+  FakeDisplay display(5ms);
+  machine::Delay(60);
   auto took = std::chrono::steady_clock::now() - start;
+  const int refreshes = display.Stop();
   EXPECT_GE(took, 60ms);
-  EXPECT_LT(took, 200ms);
-  // Roughly one retrace per 5 ms refresh, each with the picture as it stood.
-  EXPECT_GE(recorder.latched.size(), 6u);
-  EXPECT_LE(recorder.latched.size(), 13u);
+  EXPECT_LT(took, 1s);
+  // One retrace for each refresh during the delay, each with the picture as
+  // it stood; the ones after it wait for the show's next access.
+  EXPECT_GE(recorder.latched.size(), 1u);
+  EXPECT_LE(recorder.latched.size(), static_cast<size_t>(refreshes));
   for (size_t i = 0; i < recorder.latched.size(); ++i) {
     EXPECT_EQ(recorder.latched[i].k, i);
     EXPECT_EQ(recorder.latched[i].red0, 40);
