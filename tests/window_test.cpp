@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,12 +59,18 @@ class Xvfb {
       _exit(127);
     }
     close(ready[1]);
+    // The server writes its number, then a newline; closing the pipe before
+    // the newline has come would kill it.
+    std::string number;
     pollfd p{ready[0], POLLIN, 0};
-    char number[16] = {};
-    if (poll(&p, 1, 10000) == 1 && read(ready[0], number, sizeof number - 1) > 0) {
-      display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    char c = 0;
+    while (number.size() < 8 && poll(&p, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 &&
+           c != '\n') {
+      number += c;
     }
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
     close(ready[0]);
+    if (!display_.empty() && !Answers()) display_.clear();
   }
   ~Xvfb() {
     if (pid_ > 0) {
@@ -76,6 +81,19 @@ class Xvfb {
   const std::string& display() const { return display_; }
 
  private:
+  // Whether a client can connect, trying for a few seconds.
+  bool Answers() const {
+    auto deadline = Clock::now() + 5s;
+    do {
+      if (Display* x = XOpenDisplay(display_.c_str())) {
+        XCloseDisplay(x);
+        return true;
+      }
+      std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };
