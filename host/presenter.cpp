@@ -70,7 +70,7 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window) {
     SDL_DestroyRenderer(renderer);
     return MakeSurfacePresenter(window);
   }
-  return MakeRendererPresenter(window, renderer);
+  return MakeRendererPresenter(renderer);
 }
 
 }  // namespace host

@@ -41,8 +41,9 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window);
 // other thread uses SDL (a user's own setting in the environment wins).
 void SetPresentationHints();
 
-// Each way on its own, for tests. Throw std::runtime_error.
-std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Window* window, SDL_Renderer* renderer);
+// Each way on its own, for tests: the GPU's with the renderer of a window (which
+// it then owns), the CPU's with the window. Throw std::runtime_error.
+std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Renderer* renderer);
 std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window);
 
 }  // namespace host

@@ -12,8 +12,7 @@ namespace {
 
 class RendererPresenter : public Presenter {
  public:
-  RendererPresenter(SDL_Window* window, SDL_Renderer* renderer)
-      : window_(window), renderer_(renderer) {
+  explicit RendererPresenter(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     waits_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -67,7 +66,6 @@ class RendererPresenter : public Presenter {
     return std::runtime_error(what + ": " + SDL_GetError());
   }
 
-  SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::unique_ptr<RgbPicture> rgb_ = std::make_unique<RgbPicture>();
   SDL_Texture* picture_ = nullptr;
@@ -80,8 +78,8 @@ class RendererPresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Window* window, SDL_Renderer* renderer) {
-  return std::make_unique<RendererPresenter>(window, renderer);
+std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Renderer* renderer) {
+  return std::make_unique<RendererPresenter>(renderer);
 }
 
 }  // namespace host

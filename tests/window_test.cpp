@@ -318,7 +318,7 @@ TEST_F(WindowTest, BothWaysOfPresentingDrawThePictureExactlyInItsPlace) {
     if (gpu) {
       SDL_Renderer* r = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE);
       ASSERT_NE(r, nullptr) << SDL_GetError();
-      presenter = host::MakeRendererPresenter(window.get(), r);
+      presenter = host::MakeRendererPresenter(r);
     } else {
       presenter = host::MakeSurfacePresenter(window.get());
     }
