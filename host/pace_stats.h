@@ -1,7 +1,7 @@
 // --stats: how well the run kept the VGA's time, on one line at the end.
 //
-//   zunk: 5453 retraces in 77.805 s (ideal 77.803 s, +0.003%); 0 late by more
-//   than 1 ms; lateness p50 0.06 ms, p99 0.21 ms, max 0.84 ms; CPU 1.9% of one core
+//   zunk: 5458 retraces in 77.882 s (ideal 77.810 s, +0.092%); 6 late by more
+//   than 1 ms; lateness p50 0.10 ms, p99 0.17 ms, max 27.24 ms; CPU 3.1% of one core
 //
 // Lateness is how long after its due tick a retrace was latched (on the
 // virtual clock always 0); the ideal is the duration the virtual clock gives
