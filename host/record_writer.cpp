@@ -5,51 +5,26 @@
 #include <new>
 
 #include "host/options.h"
-#include "host/record_media.h"
+#include "host/record_encoding.h"
+#include "host/record_loader.h"
 #include "host/record_progress.h"
-#include "host/record_sound.h"
-#include "host/record_video.h"
 
 namespace host {
-namespace {
-
-struct Container {
-  const char* format;
-  const char* options;
-};
-
-// `seekable`: a file, not a pipe or device written straight through.
-Container ContainerFor(RecordKind kind, bool seekable) {
-  switch (kind) {
-    case RecordKind::kMaster:
-      return {"matroska", ""};
-    case RecordKind::kSharing:
-      // Edits timed in the video's own units, so that the first picture
-      // starts exactly at its retrace; in a file the index goes in front,
-      // so that players and sites can start before the whole file has
-      // arrived; into a pipe, fragments that can be played as they come.
-      return {"mp4", seekable ? "movflags=+faststart:movie_timescale=125875"
-                              : "movflags=+frag_keyframe+empty_moov+default_base_moof:"
-                                "movie_timescale=125875"};
-    case RecordKind::kMusic:
-      return {"wav", ""};
-  }
-  return {"matroska", ""};
-}
-
-}  // namespace
 
 RecordWriter::RecordWriter(const RecordRequest& request)
     : request_(request), output_(request.path) {
   // A pipe or device goes to FFmpeg as the descriptor already open on it.
   bool seekable = output_.temp_path() != output_.path();
-  std::string url = seekable ? "file:" + output_.temp_path().string()
-                             : "pipe:" + std::to_string(fileno(output_.stream()));
-  Container container = ContainerFor(request.kind, seekable);
-  file_ = std::make_unique<MediaFile>(url, container.format, request.path.string());
-  if (request.kind != RecordKind::kMusic) video_ = std::make_unique<VideoTrack>(*file_, request);
-  sound_ = std::make_unique<SoundTrack>(*file_, request.kind);
-  file_->Begin(container.options);
+  EncodingTarget target{seekable ? "file:" + output_.temp_path().string()
+                                 : "pipe:" + std::to_string(fileno(output_.stream())),
+                        seekable};
+  const RecorderModule* recorder = nullptr;
+  try {
+    recorder = &LoadRecorder();
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("cannot record " + request.path.string() + ": " + e.what());
+  }
+  encoding_ = recorder->open(request, target);
 }
 
 RecordWriter::~RecordWriter() = default;
@@ -93,23 +68,23 @@ void RecordWriter::ModeSet(uint8_t mode, machine::Tick t) {
 
 void RecordWriter::Retrace(uint64_t k, machine::Tick, const machine::Picture& picture) {
   Guard([&] {
-    if (video_) video_->Put(k, picture);
-    sound_->Reach(machine::RetraceTick(k));
+    encoding_->Picture(k, picture);
+    encoding_->Reach(machine::RetraceTick(k));
     frames_ = k + 1;
     if (progress_) progress_->Update(frames_);
   });
 }
 
 void RecordWriter::Begin(uint32_t rate, uint64_t first_frame) {
-  Guard([&] { sound_->MusicBegin(rate, first_frame); });
+  Guard([&] { encoding_->MusicBegin(rate, first_frame); });
 }
 
 void RecordWriter::Write(const int16_t* stereo, size_t frames) {
-  Guard([&] { sound_->MusicWrite(stereo, frames); });
+  Guard([&] { encoding_->MusicWrite(stereo, frames); });
 }
 
 void RecordWriter::End() {
-  Guard([&] { sound_->MusicEnd(); });
+  Guard([&] { encoding_->MusicEnd(); });
 }
 
 void RecordWriter::Commit() {
@@ -119,9 +94,7 @@ void RecordWriter::Commit() {
   machine::Tick end = frames_ > 0 ? machine::RetraceTick(frames_) : text_mode_;
   try {
     if (!reader_gone_) {
-      if (video_) video_->Finish();
-      sound_->Finish(end);
-      file_->End();
+      encoding_->Finish(end);
     }
     output_.Commit();
   } catch (const std::bad_alloc&) {

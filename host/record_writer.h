@@ -15,16 +15,15 @@
 
 namespace host {
 
-class MediaFile;
-class VideoTrack;
-class SoundTrack;
+class RecordEncoding;
 class ProgressBar;
 
 class RecordWriter : public machine::Monitor, public AudioSink {
  public:
-  // Creates the file beside its final name and starts the encoders, so that
-  // every problem FFmpeg or the folder has is found before the show starts.
-  // Throws std::runtime_error with a one-line reason.
+  // Creates the file beside its final name, loads the recorder and starts
+  // the encoders, so that every problem the recorder, FFmpeg or the folder
+  // has is found before the show starts. Throws std::runtime_error with a
+  // one-line reason.
   explicit RecordWriter(const RecordRequest& request);
   ~RecordWriter() override;
 
@@ -55,9 +54,7 @@ class RecordWriter : public machine::Monitor, public AudioSink {
 
   RecordRequest request_;
   OutputFile output_;
-  std::unique_ptr<MediaFile> file_;
-  std::unique_ptr<VideoTrack> video_;
-  std::unique_ptr<SoundTrack> sound_;
+  std::unique_ptr<RecordEncoding> encoding_;
   std::unique_ptr<ProgressBar> progress_;
   uint64_t frames_ = 0;          // retraces recorded
   machine::Tick text_mode_ = 0;  // when the show left mode 13h

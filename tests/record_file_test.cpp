@@ -404,6 +404,43 @@ TEST(RecordRefusals, OneLineBeforeTheShowStartsAndNothingLeftBehind) {
   EXPECT_EQ(entries, 1u) << "only the folder that was there";
 }
 
+// The encoders live in a module beside the program. A program whose module
+// is missing or broken still shows the show, and refuses a recording in one
+// line that names the module, before anything is written.
+TEST(RecordRefusals, WithoutItsRecorderModule) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "bin");
+  fs::path program = dir.path() / "bin/zunk";
+  fs::copy_file(ZUNK_PROGRAM, program);
+  fs::path module = dir.path() / "bin/zunk-recorder.so";
+  fs::copy_file(fs::path(ZUNK_SOURCE_DIR) / "assets/zunk.mod", dir.path() / "zunk.mod");
+
+  RunResult shown = RunIn({program.string(), "--headless", "--seed", "1"}, dir.path());
+  EXPECT_EQ(shown.exit_code, 0) << shown.err;
+
+  struct Case {
+    const char* module_text;  // nullptr: no module at all
+    const char* says;
+  };
+  const Case cases[] = {
+      {nullptr, "No such file"},
+      {"not a shared object\n", "cannot be loaded"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(module);
+    if (c.module_text != nullptr) std::ofstream(module) << c.module_text;
+    RunResult r = RunIn({program.string(), "--record", "show.mkv"}, dir.path());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(CountLines(r.err), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("zunk: cannot record show.mkv: the recorder ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(module.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "show.mkv"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        << "only the program's folder and the music";
+  }
+}
+
 // A file size limit makes the writes fail part way through the show.
 TEST(RecordFailures, AFailedWriteStopsSaysSoAndLeavesNoFile) {
   TempDir dir;
