@@ -4,7 +4,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <new>
+#include <utility>
 
 namespace host {
 namespace {
@@ -48,14 +48,9 @@ music::StartOutcome SdlAudio::Start(std::vector<uint8_t> image, uint16_t rate, u
   using Kind = music::StartOutcome::Kind;
   Stop();
   if (!subsystem_) return {Kind::kNoOutput, "SDL: " + init_error_};
-  try {
-    module_ = std::make_unique<OpenmptModule>(image, rate, loop);
-  } catch (const ModuleRefused& e) {
-    return {Kind::kRefused, e.what()};
-  } catch (const std::bad_alloc&) {
-    return {Kind::kOutOfMemory, {}};
-  }
-  module_->SetVolumes(volumes);
+  auto loaded = LoadModule(image, rate, loop, volumes);
+  if (auto* failed = std::get_if<music::StartOutcome>(&loaded)) return *failed;
+  module_ = std::move(std::get<std::unique_ptr<OpenmptModule>>(loaded));
   SDL_AudioSpec want{};
   want.freq = rate;
   want.format = AUDIO_S16SYS;

@@ -4,6 +4,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 #include <libopenmpt/libopenmpt_ext.hpp>
 #include <map>
+#include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -74,6 +75,20 @@ void OpenmptModule::SetVolumes(const music::Volumes& volumes) {
 
 int OpenmptModule::CurrentOrder() const {
   return module_->get_current_order();
+}
+
+LoadedModule LoadModule(const std::vector<uint8_t>& image, uint32_t rate, bool loop,
+                        const music::Volumes& volumes) {
+  using Kind = music::StartOutcome::Kind;
+  try {
+    auto module = std::make_unique<OpenmptModule>(image, rate, loop);
+    module->SetVolumes(volumes);
+    return module;
+  } catch (const ModuleRefused& e) {
+    return music::StartOutcome{Kind::kRefused, e.what()};
+  } catch (const std::bad_alloc&) {
+    return music::StartOutcome{Kind::kOutOfMemory, {}};
+  }
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include "music/backend.h"
@@ -51,5 +52,11 @@ class OpenmptModule {
   openmpt::ext::interactive* interactive_ = nullptr;
   uint32_t rate_;
 };
+
+// The module ready to render at `volumes`, or why it could not be had: kRefused
+// with the library's words, or kOutOfMemory.
+using LoadedModule = std::variant<std::unique_ptr<OpenmptModule>, music::StartOutcome>;
+LoadedModule LoadModule(const std::vector<uint8_t>& image, uint32_t rate, bool loop,
+                        const music::Volumes& volumes);
 
 }  // namespace host

@@ -1,7 +1,7 @@
 #include "host/virtual_audio.h"
 
 #include <algorithm>
-#include <new>
+#include <utility>
 
 namespace host {
 namespace {
@@ -19,14 +19,9 @@ music::StartOutcome VirtualAudio::Start(std::vector<uint8_t> image, uint16_t rat
                                         const music::Volumes& volumes) {
   using Kind = music::StartOutcome::Kind;
   Stop();
-  try {
-    module_ = std::make_unique<OpenmptModule>(image, rate, loop);
-  } catch (const ModuleRefused& e) {
-    return {Kind::kRefused, e.what()};
-  } catch (const std::bad_alloc&) {
-    return {Kind::kOutOfMemory, {}};
-  }
-  module_->SetVolumes(volumes);
+  auto loaded = LoadModule(image, rate, loop, volumes);
+  if (auto* failed = std::get_if<music::StartOutcome>(&loaded)) return *failed;
+  module_ = std::move(std::get<std::unique_ptr<OpenmptModule>>(loaded));
   rate_ = rate;
   next_frame_ = FrameAt(machine::Now(), rate_);
   block_.resize(2 * kBlockFrames);

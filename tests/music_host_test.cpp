@@ -290,6 +290,23 @@ TEST(SdlAudio, NoDeviceMeansSilence) {
   audio.Stop();
 }
 
+// Both outputs load through the same door: an image the library will not take
+// as a four-channel MOD is refused in the library's words, before any sound.
+TEST(SdlAudio, RefusesAnImageInTheWordsTheVirtualOutputUses) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto xm = testing_support::ReadFile(ZUNK_SOURCE_DIR "/tests/data/mods/xm_named_mod.mod");
+  for (const auto& image : {xm, std::vector<uint8_t>(1084, 0)}) {
+    host::SdlAudio audio;
+    auto real = audio.Start(image, kRate, 0, true, {255, 255, 255, 255});
+    host::VirtualAudio virtual_audio(nullptr);
+    auto virtual_time = virtual_audio.Start(image, kRate, 0, true, {255, 255, 255, 255});
+    EXPECT_EQ(real.kind, music::StartOutcome::Kind::kRefused);
+    EXPECT_TRUE(real.detail.starts_with("libopenmpt")) << real.detail;
+    EXPECT_EQ(real.detail, virtual_time.detail);
+    EXPECT_EQ(audio.FramesMixed(), 0u);
+  }
+}
+
 // --- The terminal --------------------------------------------------------------
 
 TEST(Terminal, BytesOfAnInputThatIsNoTerminalAreTheKeys) {
