@@ -9,6 +9,8 @@
 #include <streambuf>
 #include <string>
 
+#include "host/openmpt_warm_up.h"
+
 namespace host {
 namespace {
 
@@ -35,6 +37,7 @@ struct OpenmptModule::Log : std::streambuf {
 
 OpenmptModule::OpenmptModule(const std::vector<uint8_t>& image, uint32_t rate, bool loop)
     : log_(std::make_unique<Log>()), rate_(rate) {
+  AwaitOpenmptWarmUp();
   try {
     module_ = std::make_unique<openmpt::module_ext>(image, log_->stream, LoadControls(loop));
   } catch (const openmpt::exception& e) {

@@ -31,7 +31,8 @@ class OpenmptModule {
  public:
   static constexpr int kStereoSeparationPercent = 50;
 
-  // Loads from memory. Throws ModuleRefused, or std::bad_alloc.
+  // Loads from memory, once a warm-up in flight has ended (openmpt_warm_up.h).
+  // Throws ModuleRefused, or std::bad_alloc.
   OpenmptModule(const std::vector<uint8_t>& image, uint32_t rate, bool loop);
   ~OpenmptModule();
   OpenmptModule(const OpenmptModule&) = delete;

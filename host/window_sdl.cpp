@@ -24,6 +24,7 @@
 #include <thread>
 #include <utility>
 
+#include "host/openmpt_warm_up.h"
 #include "host/picture_mailbox.h"
 #include "host/presenter.h"
 #include "host/scan_codes.h"
@@ -375,6 +376,9 @@ void ShowWindow::FollowPointer(int x, int y) {
 int RunInWindow(const Options& options, Session& session) {
   static bool wake_registered = false;
   if (!std::exchange(wake_registered, true)) OnSignal(WakeOnSignal);
+  // While SDL's video starts, which takes longer: the show's thread starts
+  // right after it, and with --device reaches the music within a millisecond.
+  WarmUpOpenmpt();
   if (auto cause = OpenDisplay()) {
     std::fprintf(stderr, "zunk: %s\n", NoDisplayMessage(*cause).c_str());
     return kExitFailure;

@@ -21,6 +21,7 @@
 #include "host/audio_sdl.h"
 #include "host/module_file.h"
 #include "host/module_openmpt.h"
+#include "host/openmpt_warm_up.h"
 #include "host/options.h"
 #include "host/terminal.h"
 #include "host/virtual_audio.h"
@@ -166,6 +167,15 @@ TEST(OpenmptModule, ChannelVolumesMapLinearlyFromSilenceToFullLevel) {
     }
     EXPECT_NEAR(Rms(out.data(), out.size()) / full, c.level, 0.02) << +c.volume;
   }
+}
+
+// The warm-up's image must be one the library loads all the way, as a MOD,
+// or the library's set-up would be left for the show's own load.
+TEST(OpenmptWarmUp, ItsImageIsASilentFourChannelModTheLibraryTakes) {
+  host::WarmUpOpenmpt();
+  host::OpenmptModule module(host::WarmUpImage(), kRate, false);
+  auto out = Render(module, kRate / 10);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; }));
 }
 
 // --- Virtual time --------------------------------------------------------------
