@@ -4,8 +4,8 @@
 // output file is left, whole or half-written, and the exit status names the
 // signal. A signal the program was started with ignored stays ignored.
 //
-// The menu comes up only on the real clock; its runs use the program without
-// its window (windowless_main.cpp), with SDL's dummy sound driver.
+// The menu comes up only on the real clock, in the window's runs: SDL's dummy
+// video and sound drivers stand in for a display and a sound card.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -59,7 +59,7 @@ class Interrupted : public testing::Test {
     launch.args = {program, "--seed", "11", "--trace", "/dev/fd/3", "--snapshot", "5000:late.png"};
     launch.args.insert(launch.args.end(), options.begin(), options.end());
     launch.cwd = dir.path();
-    launch.env = {{"SDL_AUDIODRIVER", "dummy"}};
+    launch.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
     launch.trace_pipe = true;
     return launch;
   }
@@ -135,7 +135,7 @@ TEST_F(Interrupted, ASigintIgnoredAtTheStartStaysIgnored) {
 class AtTheMenu : public Interrupted, public testing::WithParamInterface<Ending> {};
 
 TEST_P(AtTheMenu, EndsTheWaitWithTheTerminalAsItWas) {
-  PtyProgram zunk(Launch(ZUNK_WINDOWLESS, {}));
+  PtyProgram zunk(Launch(ZUNK_PROGRAM, {}));
   termios before = zunk.Settings();
   ASSERT_TRUE(zunk.WaitForShown(kPrompt)) << zunk.shown();
   ASSERT_TRUE(zunk.WaitForRawMode());
@@ -164,7 +164,7 @@ void PrintTo(const Answer& a, std::ostream* os) {
 class AfterTheMenu : public Interrupted, public testing::WithParamInterface<Answer> {};
 
 TEST_P(AfterTheMenu, ASignalDuringTheRealTimeShowEndsIt) {
-  PtyLaunch launch = Launch(ZUNK_WINDOWLESS, {});
+  PtyLaunch launch = Launch(ZUNK_PROGRAM, {});
   launch.stdin_from_null = GetParam().stdin_from_null;
   PtyProgram zunk(launch);
   termios before = zunk.Settings();
