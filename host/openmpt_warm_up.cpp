@@ -5,6 +5,7 @@
 #include <libopenmpt/libopenmpt_ext.hpp>
 #include <mutex>
 #include <ostream>
+#include <system_error>
 
 #include "music/mod_layout.h"
 
@@ -38,7 +39,12 @@ std::vector<uint8_t> WarmUpImage() {
 
 void WarmUpOpenmpt() {
   std::lock_guard lock(warm_up_mutex);
-  if (!warm_up.valid()) warm_up = std::async(std::launch::async, LoadWarmUpImage);
+  if (warm_up.valid()) return;
+  try {
+    warm_up = std::async(std::launch::async, LoadWarmUpImage);
+  } catch (const std::system_error&) {
+    // No thread to be had: the show's own load pays for the set-up.
+  }
 }
 
 void AwaitOpenmptWarmUp() {
