@@ -23,6 +23,7 @@ SdlAudio::SdlAudio() {
 
 SdlAudio::~SdlAudio() {
   Stop();
+  Close();
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -47,6 +48,7 @@ music::StartOutcome SdlAudio::Start(std::vector<uint8_t> image, uint16_t rate, u
                                     bool loop, const music::Volumes& volumes) {
   using Kind = music::StartOutcome::Kind;
   Stop();
+  Close();
   if (!subsystem_) return {Kind::kNoOutput, "SDL: " + init_error_};
   auto loaded = LoadModule(image, rate, loop, volumes);
   if (auto* failed = std::get_if<music::StartOutcome>(&loaded)) return *failed;
@@ -70,21 +72,30 @@ music::StartOutcome SdlAudio::Start(std::vector<uint8_t> image, uint16_t rate, u
 }
 
 void SdlAudio::SetVolumes(const music::Volumes& volumes) {
-  if (device_ == 0) return;
+  if (device_ == 0 || !module_) return;
   SDL_LockAudioDevice(device_);
   module_->SetVolumes(volumes);
   SDL_UnlockAudioDevice(device_);
 }
 
+// Pausing takes the device's lock: once it returns no block is being mixed
+// and none will be, so the module can go at once. Closing would wait for
+// SDL's audio thread to finish its last block or two, 20 ms and more of the
+// show's time; the paused device sounds silence until the next Start or the
+// end closes it.
 void SdlAudio::Stop() {
-  // Closing waits for a running callback, so the module is free afterwards.
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  if (device_ == 0 || !module_) return;
+  SDL_PauseAudioDevice(device_, 1);
   module_.reset();
 }
 
+void SdlAudio::Close() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
 uint64_t SdlAudio::FramesMixed() const {
-  if (device_ == 0) return frames_mixed_;
+  if (device_ == 0 || !module_) return frames_mixed_;
   SDL_LockAudioDevice(device_);
   uint64_t frames = frames_mixed_;
   SDL_UnlockAudioDevice(device_);

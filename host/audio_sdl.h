@@ -40,11 +40,13 @@ class SdlAudio : public SoundOutput {
 
  private:
   static void Mix(void* self, Uint8* stream, int bytes);
+  // Closes the device a Stop has paused.
+  void Close();
 
   bool subsystem_ = false;
   std::string init_error_;
   std::vector<std::string> names_;
-  SDL_AudioDeviceID device_ = 0;
+  SDL_AudioDeviceID device_ = 0;  // open, and paused once the module is gone
   std::unique_ptr<OpenmptModule> module_;
   uint64_t frames_mixed_ = 0;  // written by the callback, under the device's lock
 };

@@ -272,20 +272,33 @@ TEST_F(VirtualTime, PlayModuleFromTheFileToTheSink) {
 
 // --- SDL audio, without sound hardware ---------------------------------------
 
-TEST(SdlAudio, PlaysOnTheDummyDriver) {
+// Stop leaves the device open but paused: nothing more is mixed, and a new
+// Start plays again.
+TEST(SdlAudio, PlaysOnTheDummyDriverStopsAndPlaysAgain) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   host::SdlAudio audio;
   audio.DeviceNames();
+  auto mixes_past = [&](uint64_t frames) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.FramesMixed() < frames && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return audio.FramesMixed() >= frames;
+  };
   auto outcome = audio.Start(Image({}), kRate, 0, true, {255, 255, 255, 255});
   ASSERT_EQ(outcome.kind, music::StartOutcome::Kind::kPlaying) << outcome.detail;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (audio.FramesMixed() < 4 * host::SdlAudio::kBlockFrames &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_GE(audio.FramesMixed(), 4u * host::SdlAudio::kBlockFrames);
+  EXPECT_TRUE(mixes_past(4 * host::SdlAudio::kBlockFrames));
   audio.SetVolumes({0, 0, 0, 0});
   audio.Stop();
+  uint64_t stopped_at = audio.FramesMixed();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(audio.FramesMixed(), stopped_at);
+  audio.SetVolumes({255, 255, 255, 255});
+  audio.Stop();
+
+  outcome = audio.Start(Image({}), kRate, 0, true, {255, 255, 255, 255});
+  ASSERT_EQ(outcome.kind, music::StartOutcome::Kind::kPlaying) << outcome.detail;
+  EXPECT_TRUE(mixes_past(stopped_at + 4 * host::SdlAudio::kBlockFrames));
   audio.Stop();
 }
 
