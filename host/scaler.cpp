@@ -18,6 +18,15 @@ void BlendRun(const uint32_t* a, const uint32_t* b, unsigned w, uint32_t* out, i
   }
 }
 
+// Source pixels x0..x1, each as S output columns.
+template <int S>
+void Repeat(const uint8_t* src, const ScreenPalette& palette, uint32_t* row, int x0, int x1) {
+  for (int x = x0; x <= x1; ++x) {
+    const uint32_t colour = palette[src[x]];
+    for (int k = 0; k < S; ++k) row[x * S + k] = colour;
+  }
+}
+
 uint32_t Blend(uint32_t a, uint32_t b, unsigned w) {
   uint32_t out;
   BlendRun(&a, &b, w, &out, 1);
@@ -104,6 +113,18 @@ void SharpScaler::Widen(const uint8_t* src, const ScreenPalette& palette, uint32
                         int hi) const {
   if (whole_columns_ > 0) {  // every source pixel the same number of columns, no edges
     const int s = whole_columns_;
+    switch (s) {  // the window's usual widths, as loops the compiler can unroll
+      case 2:
+        return Repeat<2>(src, palette, row, lo / s, hi / s);
+      case 3:
+        return Repeat<3>(src, palette, row, lo / s, hi / s);
+      case 4:
+        return Repeat<4>(src, palette, row, lo / s, hi / s);
+      case 5:
+        return Repeat<5>(src, palette, row, lo / s, hi / s);
+      case 6:
+        return Repeat<6>(src, palette, row, lo / s, hi / s);
+    }
     for (int x = lo / s; x <= hi / s; ++x) std::fill_n(row + x * s, s, palette[src[x]]);
     return;
   }
