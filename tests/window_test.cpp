@@ -1,13 +1,16 @@
 // The window on a real X server (Xvfb, started by the test): both ways of
 // presenting draw the picture exactly, in its 4:3 place; the program shows
 // the show there, letterboxed in any window size; it ends at once with the
-// host's exit code on a close request or a signal, and no key ends it; and
-// without a display it says so in one line.
+// host's exit code on a close request or a signal, and no key ends it;
+// --pace host on a display it cannot follow keeps the VGA's pace, with the
+// real ticks in the trace and --stats; and without a display it says so in
+// one line.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,7 @@
 #include "host/picture_converter.h"
 #include "host/presenter.h"
 #include "host/scaler.h"
+#include "machine/machine.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -455,6 +459,65 @@ TEST_F(WindowTest, CloseAndSignalsEndAtOnceWithTheHostsCodeAndKeysDoNothing) {
     EXPECT_FALSE(x.FindWindow("zunk", 0ms)) << "the window is still up";
     EXPECT_EQ(zunk.Errors().find("rror"), std::string::npos) << zunk.Errors();
   }
+}
+
+// Xvfb has no GPU and no refresh to follow: --pace host says so and the VGA
+// keeps its own pace. The trace gets the ticks at which the pictures were
+// really latched, never before their retrace was due, and a signal still
+// leaves the --stats line.
+TEST_F(WindowTest, PaceHostItCannotHaveKeepsTheVgasWithRealTicksAndStats) {
+  fs::path fifo = fs::temp_directory_path() / ("zunk-pace-" + std::to_string(getpid()) + ".trace");
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string trace;
+  std::thread reader([&] {
+    std::ifstream in(fifo);
+    std::stringstream s;
+    s << in.rdbuf();
+    trace = s.str();
+  });
+  Program zunk(
+      {"--device", "p", "--pace", "host", "--stats", "--seed", "1", "--trace", fifo.string()},
+      display());
+  XClient x(display());
+  ASSERT_TRUE(x.ok());
+  EXPECT_TRUE(x.FindWindow("zunk", 10s)) << zunk.Errors();
+  std::this_thread::sleep_for(1500ms);
+  zunk.Signal(SIGTERM);
+  EXPECT_EQ(zunk.Wait(5s), 143) << zunk.Errors();
+  // A reader still waiting for a writer that never came gets its end here.
+  int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (unblock >= 0) close(unblock);
+  reader.join();
+  fs::remove(fifo);
+
+  std::string errors = zunk.Errors();
+  EXPECT_NE(errors.find("zunk: --pace host: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("; pacing by the VGA's 70.0863 Hz instead\n"), std::string::npos) << errors;
+  size_t stats = errors.find(" retraces in ");
+  ASSERT_NE(stats, std::string::npos) << errors;
+  uint64_t counted = std::stoull(errors.substr(errors.rfind("zunk: ", stats) + 6));
+
+  std::istringstream lines(trace);
+  std::string line;
+  uint64_t next = 0, late = 0;
+  machine::Tick previous = 0;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("#")) continue;
+    uint64_t k = 0;
+    machine::Tick tick = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lu %lu", &k, &tick), 2) << line;
+    EXPECT_EQ(k, next++) << line;
+    EXPECT_GE(tick, machine::RetraceTick(k)) << line;
+    EXPECT_GT(tick, previous) << line;
+    // The virtual clock latches within a few status reads of the retrace;
+    // a host thread that wakes for it is microseconds late at the least.
+    if (tick > machine::RetraceTick(k) + 4 * machine::kTicksPerStatusRead) ++late;
+    previous = tick;
+  }
+  EXPECT_GT(next, 35u) << "about a second and a half of pictures";
+  EXPECT_NEAR(static_cast<double>(next), static_cast<double>(counted), 1.0);
+  EXPECT_GT(late, 0u) << "no latch after its ideal tick: not the real clock";
 }
 
 TEST_F(WindowTest, WithoutADisplayOneLineSuggestsHeadless) {
