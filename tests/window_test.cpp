@@ -509,7 +509,9 @@ TEST_F(WindowTest, PaceHostItCannotHaveKeepsTheVgasWithRealTicksAndStats) {
     ASSERT_EQ(std::sscanf(line.c_str(), "%lu %lu", &k, &tick), 2) << line;
     EXPECT_EQ(k, next++) << line;
     EXPECT_GE(tick, machine::RetraceTick(k)) << line;
-    EXPECT_GT(tick, previous) << line;
+    // Retraces that pass while the show's thread is held up are latched
+    // together when it runs again, all stamped with that moment.
+    EXPECT_GE(tick, previous) << line;
     // The virtual clock latches within a few status reads of the retrace;
     // a host thread that wakes for it is microseconds late at the least.
     if (tick > machine::RetraceTick(k) + 4 * machine::kTicksPerStatusRead) ++late;
