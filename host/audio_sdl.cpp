@@ -72,7 +72,7 @@ music::StartOutcome SdlAudio::Start(std::vector<uint8_t> image, uint16_t rate, u
 }
 
 void SdlAudio::SetVolumes(const music::Volumes& volumes) {
-  if (device_ == 0 || !module_) return;
+  if (!Playing()) return;
   SDL_LockAudioDevice(device_);
   module_->SetVolumes(volumes);
   SDL_UnlockAudioDevice(device_);
@@ -84,7 +84,7 @@ void SdlAudio::SetVolumes(const music::Volumes& volumes) {
 // show's time; the paused device sounds silence until the next Start or the
 // end closes it.
 void SdlAudio::Stop() {
-  if (device_ == 0 || !module_) return;
+  if (!Playing()) return;
   SDL_PauseAudioDevice(device_, 1);
   module_.reset();
 }
@@ -95,7 +95,7 @@ void SdlAudio::Close() {
 }
 
 uint64_t SdlAudio::FramesMixed() const {
-  if (device_ == 0 || !module_) return frames_mixed_;
+  if (!Playing()) return frames_mixed_;
   SDL_LockAudioDevice(device_);
   uint64_t frames = frames_mixed_;
   SDL_UnlockAudioDevice(device_);

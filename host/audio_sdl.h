@@ -42,6 +42,8 @@ class SdlAudio : public SoundOutput {
   static void Mix(void* self, Uint8* stream, int bytes);
   // Closes the device a Stop has paused.
   void Close();
+  // A device is open and its callback mixes the module.
+  bool Playing() const { return device_ != 0 && module_ != nullptr; }
 
   bool subsystem_ = false;
   std::string init_error_;

@@ -1,6 +1,5 @@
 #include "host/openmpt_warm_up.h"
 
-#include <cstring>
 #include <future>
 #include <libopenmpt/libopenmpt_ext.hpp>
 #include <mutex>
@@ -11,9 +10,6 @@
 
 namespace host {
 namespace {
-
-constexpr size_t kSongLengthAt = 950;
-constexpr size_t kTagAt = 1080;
 
 std::mutex warm_up_mutex;
 // Its destructor waits for the load: the program never ends with it running.
@@ -30,11 +26,11 @@ void LoadWarmUpImage() {
 
 }  // namespace
 
+// An all-zero header and pattern, laid out as the player lays out every
+// module: a song of one position and the "M.K." tag.
 std::vector<uint8_t> WarmUpImage() {
-  std::vector<uint8_t> image(music::kHeaderSize + music::kPatternSize, 0);
-  image[kSongLengthAt] = 1;
-  std::memcpy(&image[kTagAt], "M.K.", 4);
-  return image;
+  const std::vector<uint8_t> blank(music::kHeaderSize + music::kPatternSize, 0);
+  return music::NormalizeModule(blank, false);
 }
 
 void WarmUpOpenmpt() {

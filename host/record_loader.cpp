@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -54,12 +53,10 @@ const RecorderModule* Load() {
 
 }  // namespace
 
+// A load that throws leaves the static unset: the next call tries again.
 const RecorderModule& LoadRecorder() {
-  static std::mutex mutex;
-  static const RecorderModule* module = nullptr;
-  std::lock_guard lock(mutex);
-  if (module == nullptr) module = Load();
-  return *module;
+  static const RecorderModule& module = *Load();
+  return module;
 }
 
 }  // namespace host
