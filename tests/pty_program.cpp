@@ -1,6 +1,7 @@
 #include "pty_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -18,7 +21,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void StartChild(const PtyLaunch& launch, int slave, int trace_write) {
+constexpr const char* kSanitizerOptions[] = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"};
+
+bool Sanitized() {
+  return std::any_of(std::begin(kSanitizerOptions), std::end(kSanitizerOptions),
+                     [](const char* name) { return std::getenv(name) != nullptr; });
+}
+
+// The sanitizers' options with their output sent to files in `folder`.
+void LogSanitizersTo(const std::filesystem::path& folder) {
+  for (const char* name : kSanitizerOptions) {
+    const char* options = std::getenv(name);
+    std::string with_log = options ? std::string(options) + ":" : std::string();
+    with_log += "log_path=" + (folder / "report").string();
+    setenv(name, with_log.c_str(), 1);
+  }
+}
+
+[[noreturn]] void StartChild(const PtyLaunch& launch, int slave, int trace_write,
+                             const std::filesystem::path& sanitizer_log) {
   if (login_tty(slave) != 0) _exit(126);
   if (launch.stdin_from_null) {
     int null = open("/dev/null", O_RDONLY);
@@ -35,6 +56,7 @@ using Clock = std::chrono::steady_clock;
   for (int sig : launch.ignored_signals) signal(sig, SIG_IGN);
   if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
   for (const auto& [name, value] : launch.env) setenv(name.c_str(), value.c_str(), 1);
+  if (!sanitizer_log.empty()) LogSanitizersTo(sanitizer_log);
   std::vector<char*> argv;
   for (const auto& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -60,13 +82,19 @@ PtyProgram::PtyProgram(const PtyLaunch& launch) {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error("openpty");
   }
+  if (Sanitized()) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "zunk-sanitizer-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    sanitizer_log_ = folder;
+  }
   int trace_pipe[2] = {-1, -1};
   if (launch.trace_pipe && pipe(trace_pipe) != 0) throw std::runtime_error("pipe");
   pid_ = fork();
   if (pid_ == 0) {
     close(master_);
     if (trace_pipe[0] >= 0) close(trace_pipe[0]);
-    StartChild(launch, slave_, trace_pipe[1]);
+    StartChild(launch, slave_, trace_pipe[1], sanitizer_log_);
   }
   if (trace_pipe[1] >= 0) close(trace_pipe[1]);
   trace_ = trace_pipe[0];
@@ -83,6 +111,22 @@ PtyProgram::~PtyProgram() {
   for (int fd : {master_, slave_, trace_}) {
     if (fd >= 0) close(fd);
   }
+  CheckSanitizerLog();
+}
+
+void PtyProgram::CheckSanitizerLog() {
+  if (sanitizer_log_.empty()) return;
+  for (const auto& entry : std::filesystem::directory_iterator(sanitizer_log_)) {
+    std::ifstream file(entry.path());
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string report = text.str();
+    bool error = report.find("ERROR: ") != std::string::npos ||
+                 report.find("runtime error:") != std::string::npos;
+    if (error) ADD_FAILURE() << "the sanitizers reported, in " << entry.path() << ":\n" << report;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(sanitizer_log_, ignored);
 }
 
 void PtyProgram::Type(std::string_view keys) {

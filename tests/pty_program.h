@@ -3,6 +3,10 @@
 // output and error, and it runs in the terminal's foreground, so Ctrl-C typed
 // on it is a SIGINT. The test types, reads what is shown, sends signals and
 // looks at the terminal's settings, before and after the program.
+//
+// Under the sanitizers, their output goes to a log of its own rather than the
+// terminal, so that warnings (a missing symbolizer, say) cannot change what
+// the test reads; a real report in that log fails the test.
 #pragma once
 
 #include <sys/types.h>
@@ -58,6 +62,7 @@ class PtyProgram {
   // Takes what is ready on the terminal and the trace, waiting up to `wait`.
   void Pump(Timeout wait);
   std::vector<std::string> TakeTraceLines(size_t n);
+  void CheckSanitizerLog();
 
   int master_ = -1;
   int slave_ = -1;  // held open, so that the terminal outlives the program
@@ -67,6 +72,7 @@ class PtyProgram {
   std::string shown_;
   std::string trace_buffer_;
   size_t trace_lines_ = 0;
+  std::filesystem::path sanitizer_log_;  // a folder; empty when not sanitized
 };
 
 // The settings a program may change and must put back.
