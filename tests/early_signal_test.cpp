@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/options.h"
-#include "host/session.h"
-#include "host/signals.h"
+#include "host/desktop/signals.h"
+#include "host/program/options.h"
+#include "host/program/session.h"
 #include "program_runner.h"
 
 namespace {
