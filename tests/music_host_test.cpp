@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "host/desktop/audio/audio_sdl.h"
+#include "host/desktop/audio/openmpt_warm_up_thread.h"
 #include "host/desktop/terminal.h"
 #include "host/program/options.h"
 #include "host/sound/module_file.h"

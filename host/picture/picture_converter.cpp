@@ -1,7 +1,5 @@
 #include "host/picture/picture_converter.h"
 
-#include "host/program/snapshot_writer.h"
-
 namespace host {
 
 uint32_t DacToRgb(const uint8_t* entry) {

@@ -21,6 +21,11 @@ struct IndexedPicture {
   machine::Picture view() const { return {frame.data(), dac.data()}; }
 };
 
+// The 6-bit DAC value v as an 8-bit screen level.
+constexpr uint8_t DacTo8(uint8_t v) {
+  return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
+
 // 0x00RRGGBB per pixel, row-major: SDL's XRGB8888.
 using RgbPicture = std::array<uint32_t, kPicturePixels>;
 // The 256 DAC entries as XRGB8888.

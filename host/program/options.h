@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/program/exit_codes.h"
 #include "host/program/snapshot_writer.h"
 #include "host/recorder/record_request.h"
 
@@ -30,14 +31,6 @@ struct Options {
   std::optional<char> device;           // the device menu's answer, a to p
   std::optional<RecordRequest> record;  // runs the show headless
 };
-
-// Exit codes of the program.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;        // a file or device the run needs failed
-inline constexpr int kExitUsage = 2;          // the command line is wrong
-inline constexpr int kExitHangup = 129;       // SIGHUP: the terminal closed
-inline constexpr int kExitInterrupted = 130;  // SIGINT or window closed
-inline constexpr int kExitTerminated = 143;   // SIGTERM
 
 // The options, or the exit code to leave with at once (after --help,
 // --version or a usage error, whose one-line message has been printed).

@@ -4,14 +4,15 @@
 #include <stdexcept>
 
 #include "demo/driver.h"
-#include "host/desktop/signals.h"
 #include "host/recorder/record_progress.h"
 #include "host/sound/music_host.h"
+#include "host/sound/virtual_audio.h"
 #include "music/backend.h"
 
 namespace host {
 
-Session::Session(const Options& options) : options_(options) {
+Session::Session(const Options& options, Platform& platform)
+    : options_(options), platform_(platform) {
   if (options.trace) trace_ = std::make_unique<TraceWriter>(*options.trace);
   if (!options.snapshots.empty()) snapshots_ = std::make_unique<SnapshotWriter>(options.snapshots);
   if (options.record) {
@@ -21,10 +22,21 @@ Session::Session(const Options& options) : options_(options) {
   if (options.stats) stats_ = std::make_unique<PaceStats>();
 }
 
+// The virtual clock has no menu to show and no deadline to keep: the
+// music is mixed along it, into the sink if there is one.
+std::unique_ptr<MusicHost> Session::MusicFor(machine::ClockKind clock) {
+  if (clock == machine::ClockKind::kVirtual) {
+    return std::make_unique<MusicHost>(nullptr, std::make_unique<VirtualAudio>(audio_sink_),
+                                       options_.device);
+  }
+  return std::make_unique<MusicHost>(platform_.MenuConsole(), platform_.RealTimeSound(),
+                                     options_.device);
+}
+
 int Session::Run(machine::ClockKind clock) {
   if (record_) {
     record_->ShowProgress(ShowLength());
-    if (int code = PendingSignalExit(); code != 0) return code;
+    if (int code = platform_.PendingExit(); code != 0) return code;
   }
   machine::Config config;
   config.clock = clock;
@@ -32,14 +44,14 @@ int Session::Run(machine::ClockKind clock) {
   machine::Boot(config);
   // Power-on clears any halt request: one from a signal that came while the
   // options were read and the files opened must be made again.
-  if (int code = PendingSignalExit(); code != 0) machine::RequestHalt(code);
+  if (int code = platform_.PendingExit(); code != 0) machine::RequestHalt(code);
   if (trace_) machine::Attach(trace_.get());
   if (snapshots_) machine::Attach(snapshots_.get());
   if (record_) machine::Attach(record_.get());
   if (stats_) machine::Attach(stats_.get());
   for (auto* m : monitors_) machine::Attach(m);
 
-  auto music_host = MusicHost::ForClock(clock, options_.device, audio_sink_);
+  auto music_host = MusicFor(clock);
   music::UseBackend(music_host.get());
   struct Unplug {
     ~Unplug() { music::UseBackend(nullptr); }

@@ -1,5 +1,6 @@
 // One run of the program on the machine: the outputs the command line asked
-// for, the machine's power-on, the program, and what is left when it ends.
+// for, the machine's power-on, the program and its music, and what is left
+// when it ends.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "host/program/options.h"
 #include "host/program/pace_stats.h"
+#include "host/program/platform.h"
 #include "host/program/snapshot_writer.h"
 #include "host/program/trace_writer.h"
 #include "host/recorder/record_writer.h"
@@ -16,11 +18,15 @@
 
 namespace host {
 
+class MusicHost;
+
 class Session {
  public:
   // Opens every requested output file; throws std::runtime_error (one line)
-  // when one cannot be written, before anything has started.
-  explicit Session(const Options& options);
+  // when one cannot be written, before anything has started. The platform
+  // gives a real-time run its console and sound, and says whether the
+  // program has been asked to end.
+  Session(const Options& options, Platform& platform);
 
   void Attach(machine::Monitor* monitor) { monitors_.push_back(monitor); }
   // Where a headless run delivers its music (none: mixed and dropped).
@@ -33,7 +39,10 @@ class Session {
   int Run(machine::ClockKind clock);
 
  private:
+  std::unique_ptr<MusicHost> MusicFor(machine::ClockKind clock);
+
   Options options_;
+  Platform& platform_;
   std::unique_ptr<TraceWriter> trace_;
   std::unique_ptr<SnapshotWriter> snapshots_;
   std::unique_ptr<RecordWriter> record_;

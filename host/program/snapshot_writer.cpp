@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/picture/picture_converter.h"
+
 namespace host {
 
 void WritePng(FILE* out, const machine::Picture& picture) {

@@ -33,11 +33,6 @@ class SnapshotWriter : public machine::Monitor {
   std::vector<Pending> pending_;
 };
 
-// The 6-bit DAC value v as an 8-bit screen level.
-constexpr uint8_t DacTo8(uint8_t v) {
-  return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
-
 // Writes a picture as an 8-bit RGB PNG. Throws std::runtime_error.
 void WritePng(FILE* out, const machine::Picture& picture);
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/program/snapshot_writer.h"
+#include "host/picture/picture_converter.h"
 
 namespace host {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "host/program/options.h"
+#include "host/program/exit_codes.h"
 #include "host/recorder/record_encoding.h"
 #include "host/recorder/record_loader.h"
 #include "host/recorder/record_progress.h"

@@ -1,7 +1,10 @@
-// The module player's backend in this program. In real time: the device
-// menu on the terminal and the music through SDL audio. In virtual time
-// (headless): no menu, the default output chosen, the music mixed along the
-// virtual clock into the audio sink. --device answers the menu in both.
+// The module player's backend in this program: the device menu on a console,
+// the module file, the music through a sound output, and the player's
+// notices kept for the end of the run. In real time the platform gives the
+// console and the output (the desktop's: the terminal and SDL audio); in
+// virtual time (headless) there is no menu, the default output is chosen and
+// the music is mixed along the virtual clock into the audio sink (the session
+// puts these together). --device answers the menu in both.
 #pragma once
 
 #include <cstdio>
@@ -10,25 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/terminal.h"
-#include "host/sound/audio_sink.h"
+#include "host/sound/console.h"
 #include "host/sound/sound_output.h"
-#include "machine/board.h"
 #include "music/backend.h"
 
 namespace host {
 
 class MusicHost : public music::Backend {
  public:
-  // `terminal` null: no console, nothing shown, the menu answered by
-  // `device_letter` or else by "a".
-  MusicHost(std::unique_ptr<Terminal> terminal, std::unique_ptr<SoundOutput> output,
+  // `console` null: nothing shown, the menu answered by `device_letter` or
+  // else by "a".
+  MusicHost(std::unique_ptr<Console> console, std::unique_ptr<SoundOutput> output,
             std::optional<char> device_letter);
-
-  // What a run on `clock` uses: the terminal and SDL in real time, the
-  // virtual renderer into `sink` (may be null) in virtual time.
-  static std::unique_ptr<MusicHost> ForClock(machine::ClockKind clock,
-                                             std::optional<char> device_letter, AudioSink* sink);
 
   // The notices of the run, one line each on `to`, "zunk: " first.
   void PrintNotices(FILE* to) const;
@@ -47,7 +43,7 @@ class MusicHost : public music::Backend {
  private:
   [[noreturn]] void RefuseDeviceLetter() const;
 
-  std::unique_ptr<Terminal> terminal_;
+  std::unique_ptr<Console> console_;
   std::unique_ptr<SoundOutput> output_;
   std::optional<char> device_letter_;
   bool letter_given_ = false;

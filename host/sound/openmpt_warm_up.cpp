@@ -1,28 +1,15 @@
 #include "host/sound/openmpt_warm_up.h"
 
-#include <future>
+#include <atomic>
 #include <libopenmpt/libopenmpt_ext.hpp>
-#include <mutex>
 #include <ostream>
-#include <system_error>
 
 #include "music/mod_layout.h"
 
 namespace host {
 namespace {
 
-std::mutex warm_up_mutex;
-// Its destructor waits for the load: the program never ends with it running.
-std::future<void> warm_up;
-
-void LoadWarmUpImage() {
-  std::ostream quiet(nullptr);  // the library's log goes nowhere
-  try {
-    openmpt::module_ext module(WarmUpImage(), quiet);
-  } catch (...) {
-    // Nothing lost but the head start: the real load reports its own trouble.
-  }
-}
+std::atomic<OpenmptWarmUpWait> warm_up_wait{nullptr};
 
 }  // namespace
 
@@ -33,19 +20,21 @@ std::vector<uint8_t> WarmUpImage() {
   return music::NormalizeModule(blank, false);
 }
 
-void WarmUpOpenmpt() {
-  std::lock_guard lock(warm_up_mutex);
-  if (warm_up.valid()) return;
+void LoadOpenmptWarmUp() {
+  std::ostream quiet(nullptr);  // the library's log goes nowhere
   try {
-    warm_up = std::async(std::launch::async, LoadWarmUpImage);
-  } catch (const std::system_error&) {
-    // No thread to be had: the show's own load pays for the set-up.
+    openmpt::module_ext module(WarmUpImage(), quiet);
+  } catch (...) {
+    // Nothing lost but the head start: the real load reports its own trouble.
   }
 }
 
+void SetOpenmptWarmUpWait(OpenmptWarmUpWait wait) {
+  warm_up_wait = wait;
+}
+
 void AwaitOpenmptWarmUp() {
-  std::lock_guard lock(warm_up_mutex);
-  if (warm_up.valid()) warm_up.wait();
+  if (OpenmptWarmUpWait wait = warm_up_wait.load()) wait();
 }
 
 }  // namespace host

@@ -11,4 +11,8 @@ namespace host {
 // returns kExitFailure without starting the show.
 int RunInWindow(const Options& options, Session& session);
 
+// Wakes the window's main loop, if a window is running, so that it looks at
+// once at a halt the machine has been asked for. Any thread.
+void WakeWindow();
+
 }  // namespace host

@@ -24,29 +24,22 @@
 #include <thread>
 #include <utility>
 
-#include "host/desktop/signals.h"
 #include "host/desktop/window/picture_mailbox.h"
 #include "host/desktop/window/presenter.h"
 #include "host/desktop/window/scan_codes.h"
 #include "host/desktop/window/window.h"
 #include "host/desktop/window/window_monitor.h"
-#include "host/sound/openmpt_warm_up.h"
 
 namespace host {
 namespace {
 
 using std::chrono::steady_clock;
 
-// --- Waking the main loop from a signal ----------------------------------
-// The watcher thread outlives every window, so it reaches the current one
+// --- Waking the main loop from another thread ----------------------------
+// The signal watcher outlives every window, so it reaches the current one
 // through this: null when there is none.
 std::mutex signal_wake_mutex;
 PictureMailbox* signal_wake = nullptr;
-
-void WakeOnSignal(int) {
-  std::lock_guard lock(signal_wake_mutex);
-  if (signal_wake != nullptr) signal_wake->Ring();
-}
 
 // --- The display -----------------------------------------------------------
 // Without a display SDL 2.26 still starts video, on its invisible offscreen
@@ -373,12 +366,12 @@ void ShowWindow::FollowPointer(int x, int y) {
 
 }  // namespace
 
+void WakeWindow() {
+  std::lock_guard lock(signal_wake_mutex);
+  if (signal_wake != nullptr) signal_wake->Ring();
+}
+
 int RunInWindow(const Options& options, Session& session) {
-  static bool wake_registered = false;
-  if (!std::exchange(wake_registered, true)) OnSignal(WakeOnSignal);
-  // While SDL's video starts, which takes longer: the show's thread starts
-  // right after it, and with --device reaches the music within a millisecond.
-  WarmUpOpenmpt();
   if (auto cause = OpenDisplay()) {
     std::fprintf(stderr, "zunk: %s\n", NoDisplayMessage(*cause).c_str());
     return kExitFailure;
