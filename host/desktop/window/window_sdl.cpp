@@ -9,25 +9,25 @@
 // slower than 70 Hz skips pictures, a faster or variable one shows them all.
 // In step with the host (--pace host) it leads: every refresh of the display
 // is a retrace of the simulated VGA.
+// Here is that loop; the events are handled in window_events.cpp, and the
+// display is found in display.cpp.
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "host/desktop/window/display.h"
 #include "host/desktop/window/picture_mailbox.h"
 #include "host/desktop/window/presenter.h"
-#include "host/desktop/window/scan_codes.h"
 #include "host/desktop/window/window.h"
+#include "host/desktop/window/window_events.h"
 #include "host/desktop/window/window_monitor.h"
 
 namespace host {
@@ -40,59 +40,6 @@ using std::chrono::steady_clock;
 // through this: null when there is none.
 std::mutex signal_wake_mutex;
 PictureMailbox* signal_wake = nullptr;
-
-// --- The display -----------------------------------------------------------
-// Without a display SDL 2.26 still starts video, on its invisible offscreen
-// driver: a window nobody can see is not a display. Only a user who names
-// such a driver gets one.
-bool Invisible(const char* driver) {
-  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-}
-
-const char* Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-std::string NoDisplayMessage(const std::string& cause) {
-  return cause + "; run with --headless to play the show without a window";
-}
-
-std::string NoDisplayCause() {
-  const char* x11 = Environment("DISPLAY");
-  const char* wayland = Environment("WAYLAND_DISPLAY");
-  if (x11 == nullptr && wayland == nullptr) {
-    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  }
-  std::string which =
-      x11 != nullptr ? std::string("DISPLAY ") + x11 : std::string("WAYLAND_DISPLAY ") + wayland;
-  return "no display (" + which + " cannot be opened)";
-}
-
-// Starts SDL's video; the cause in words when there is no display to show a
-// window on. Unless the user names a driver, only the one the environment
-// points to is tried (X with DISPLAY alone; the console's KMS with neither),
-// so that no other one's complaint reaches the terminal.
-std::optional<std::string> OpenDisplay() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals are the watcher's
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  SetPresentationHints();
-  if (Environment("SDL_VIDEODRIVER") == nullptr && Environment("WAYLAND_DISPLAY") == nullptr) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, Environment("DISPLAY") != nullptr ? "x11" : "kmsdrm");
-  }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    bool guessed = Environment("SDL_VIDEODRIVER") == nullptr;
-    return guessed ? NoDisplayCause() : std::string("no display (") + SDL_GetError() + ")";
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  bool named = asked != nullptr && SDL_strcasecmp(asked, driver) == 0;
-  if (Invisible(driver) && !named) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return NoDisplayCause();
-  }
-  return std::nullopt;
-}
 
 int RunShow(Session& session, machine::ClockKind clock) {
   try {
@@ -115,11 +62,9 @@ class ShowWindow {
   machine::ClockKind ChoosePace();
   void Loop();
   bool TakeNews();
-  void Handle(const SDL_Event& e);
-  void HandleWindowEvent(const SDL_WindowEvent& e);
+  void Meet(const ScreenNeeds& needs);
   void Draw();
   void PresentAtRefresh();
-  void FollowPointer(int x, int y);
 
   const Options& options_;
   SDL_Window* window_ = nullptr;
@@ -242,8 +187,7 @@ void ShowWindow::Loop() {
     }
     bool news = TakeNews();
     if (auto now = steady_clock::now(); news || now >= next_poll) {
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) Handle(e);
+      Meet(HandleEvents(window_));
       next_poll = now + kEventPoll;
     }
     if (ended_) return;
@@ -273,61 +217,17 @@ bool ShowWindow::TakeNews() {
   return news;
 }
 
-void ShowWindow::Handle(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_QUIT:
-      machine::RequestHalt(kExitInterrupted);
-      break;
-    case SDL_WINDOWEVENT:
-      HandleWindowEvent(e.window);
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      // The keyboard's, and the interrupt controller decides: the show masks
-      // it for its whole length.
-      if (auto code = XtScanCode(e.key.keysym.scancode)) {
-        machine::PressKey(static_cast<uint8_t>(*code | (e.type == SDL_KEYUP ? 0x80 : 0)));
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      FollowPointer(e.motion.x, e.motion.y);
-      break;
-    case SDL_RENDER_DEVICE_RESET:  // the GPU's state is gone: start it again
-      presenter_.reset();
-      presenter_ = MakePresenter(window_);
-      presenter_->Resize();
-      dirty_ = true;
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-      dirty_ = true;
-      break;
-    default:
-      break;
+// What the events asked of the picture on screen.
+void ShowWindow::Meet(const ScreenNeeds& needs) {
+  if (needs.new_presenter) {
+    presenter_.reset();
+    presenter_ = MakePresenter(window_);
+    presenter_->Resize();
+  } else if (needs.resize) {
+    presenter_->Resize();
   }
-}
-
-void ShowWindow::HandleWindowEvent(const SDL_WindowEvent& e) {
-  switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      machine::RequestHalt(kExitInterrupted);
-      break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      presenter_->Resize();
-      dirty_ = true;
-      break;
-    case SDL_WINDOWEVENT_EXPOSED:
-      presenter_->RedrawAll();
-      dirty_ = true;
-      break;
-    case SDL_WINDOWEVENT_ENTER: {
-      int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
-      FollowPointer(x, y);
-      break;
-    }
-    default:
-      break;
-  }
+  if (needs.redraw_all) presenter_->RedrawAll();
+  if (needs.draw) dirty_ = true;
 }
 
 void ShowWindow::Draw() {
@@ -354,14 +254,6 @@ void ShowWindow::PresentAtRefresh() {
   // The show latches at once unless it is in the middle of a frame; the
   // picture is then presented at the next refresh.
   mailbox_.WaitFor(posted, now + refresh_period_ / 4);
-}
-
-void ShowWindow::FollowPointer(int x, int y) {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  Rect area = PictureRect(w, h);
-  bool over = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
-  SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
 }
 
 }  // namespace
