@@ -92,7 +92,7 @@ TEST(ModuleFile, OnlyARegularFileOpensAndNothingBlocks) {
   } cases[] = {
       {dir.path() / "file.mod", nullptr},
       {dir.path() / "link.mod", nullptr},
-      {dir.path() / "missing.mod", "was not found in the current directory"},
+      {dir.path() / "missing.mod", "was not found"},  // a name alone: "in the current directory"
       {dir.path() / "dir.mod", "is a directory, not a module file"},
       {dir.path() / "fifo.mod", "is a named pipe, not a module file"},
       {"/dev/zero", "is a device, not a module file"},
@@ -268,6 +268,80 @@ TEST_F(VirtualTime, PlayModuleFromTheFileToTheSink) {
     music::StopModule();
     EXPECT_EQ(sink.frames(), c.status == 0 ? FrameAt(20) : 0u) << c.file;
     music::UseBackend(nullptr);
+  }
+}
+
+// --- Which module plays ----------------------------------------------------
+
+// Runs `body` with the working folder `dir`, and returns to where it was.
+template <typename Body>
+void InFolder(const fs::path& dir, Body body) {
+  fs::path was = fs::current_path();
+  fs::current_path(dir);
+  body();
+  fs::current_path(was);
+}
+
+TEST(ModuleLookup, TheGivenFileThenTheWorkingFoldersThenTheInstalledCopy) {
+  TempDir dir;
+  const fs::path installed = dir.path() / "share/zunk/zunk.mod";
+  fs::create_directories(installed.parent_path());
+  WriteFile(installed.string(), BuildModule({}));
+  struct Case {
+    const char* name;
+    std::string here;  // what "zunk.mod" is in the working folder: "file", "folder" or ""
+    bool has_installed;
+    const char* given;
+    std::string opens;
+  } cases[] = {
+      {"--module wins over everything", "file", true, "other.mod", "other.mod"},
+      {"the working folder's module", "file", true, nullptr, "zunk.mod"},
+      {"a folder of the name is still the one asked for", "folder", true, nullptr, "zunk.mod"},
+      {"else the installed copy", "", true, nullptr, installed.string()},
+      {"else the name, to be reported missing", "", false, nullptr, "zunk.mod"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir work;
+    if (c.here == "file") WriteFile((work.path() / "zunk.mod").string(), {1});
+    if (c.here == "folder") fs::create_directory(work.path() / "zunk.mod");
+    host::ModuleChoice choice;
+    if (c.has_installed) choice.installed = installed;
+    if (c.given) choice.given = c.given;
+    InFolder(work.path(), [&] { EXPECT_EQ(host::ModuleToOpen("zunk.mod", choice), c.opens); });
+  }
+}
+
+// The user hears of the file that was tried, by the name they know it by.
+TEST_F(VirtualTime, ANoticeNamesTheFileThatWasOpened) {
+  TempDir dir;
+  struct Case {
+    std::string given;
+    std::string says;
+  } cases[] = {
+      {"missing.mod",
+       "zunk: missing.mod was not found in the current directory; the show ran "
+       "without music\n"},
+      {(dir.path() / "missing.mod").string(), "zunk: " + (dir.path() / "missing.mod").string() +
+                                                  " was not found; the show ran without music\n"},
+      {dir.path().string(), "zunk: " + dir.path().string() +
+                                " is a directory, not a module file; the show ran without music\n"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    host::MusicHost backend(nullptr, std::make_unique<host::VirtualAudio>(nullptr), std::nullopt,
+                            {.given = c.given, .installed = std::nullopt});
+    music::UseBackend(&backend);
+    music::PlayerSetup();
+    InFolder(dir.path(), [&] { music::PlayModule("zunk.mod"); });
+    music::UseBackend(nullptr);
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    backend.PrintNotices(out);
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size), c.says);
+    std::free(text);
   }
 }
 

@@ -404,9 +404,9 @@ TEST(RecordRefusals, OneLineBeforeTheShowStartsAndNothingLeftBehind) {
   EXPECT_EQ(entries, 1u) << "only the folder that was there";
 }
 
-// The encoders live in a module beside the program. A program whose module
-// is missing or broken still shows the show, and refuses a recording in one
-// line that names the module, before anything is written.
+// The encoders live in a module beside the program, or in the installed
+// tree's lib/zunk/. A program whose module is missing or broken still shows the show, and refuses a
+// recording in one line that names the module, before anything is written.
 TEST(RecordRefusals, WithoutItsRecorderModule) {
   TempDir dir;
   fs::create_directory(dir.path() / "bin");
@@ -420,10 +420,11 @@ TEST(RecordRefusals, WithoutItsRecorderModule) {
 
   struct Case {
     const char* module_text;  // nullptr: no module at all
-    const char* says;
+    std::string says;
   };
   const Case cases[] = {
-      {nullptr, "No such file"},
+      {nullptr, "cannot be found (no " + module.string() + " or " +
+                    (dir.path() / "lib/zunk/zunk-recorder.so").string()},
       {"not a shared object\n", "cannot be loaded"},
   };
   for (const auto& c : cases) {

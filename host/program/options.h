@@ -28,8 +28,9 @@ struct Options {
   std::optional<uint32_t> seed;
   std::optional<std::filesystem::path> trace;
   std::vector<SnapshotRequest> snapshots;
-  std::optional<char> device;           // the device menu's answer, a to p
-  std::optional<RecordRequest> record;  // runs the show headless
+  std::optional<char> device;                   // the device menu's answer, a to p
+  std::optional<std::filesystem::path> module;  // played instead of zunk.mod
+  std::optional<RecordRequest> record;          // runs the show headless
 };
 
 // The options, or the exit code to leave with at once (after --help,

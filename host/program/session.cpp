@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "demo/driver.h"
+#include "host/program/program_files.h"
 #include "host/recorder/record_progress.h"
 #include "host/sound/music_host.h"
 #include "host/sound/virtual_audio.h"
@@ -22,15 +23,19 @@ Session::Session(const Options& options, Platform& platform)
   if (options.stats) stats_ = std::make_unique<PaceStats>();
 }
 
+ModuleChoice Session::Modules() const {
+  return {options_.module, InstalledModule()};
+}
+
 // The virtual clock has no menu to show and no deadline to keep: the
 // music is mixed along it, into the sink if there is one.
 std::unique_ptr<MusicHost> Session::MusicFor(machine::ClockKind clock) {
   if (clock == machine::ClockKind::kVirtual) {
     return std::make_unique<MusicHost>(nullptr, std::make_unique<VirtualAudio>(audio_sink_),
-                                       options_.device);
+                                       options_.device, Modules());
   }
   return std::make_unique<MusicHost>(platform_.MenuConsole(), platform_.RealTimeSound(),
-                                     options_.device);
+                                     options_.device, Modules());
 }
 
 int Session::Run(machine::ClockKind clock) {

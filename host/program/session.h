@@ -14,6 +14,7 @@
 #include "host/program/trace_writer.h"
 #include "host/recorder/record_writer.h"
 #include "host/sound/audio_sink.h"
+#include "host/sound/module_choice.h"
 #include "machine/board.h"
 
 namespace host {
@@ -40,6 +41,7 @@ class Session {
 
  private:
   std::unique_ptr<MusicHost> MusicFor(machine::ClockKind clock);
+  ModuleChoice Modules() const;
 
   Options options_;
   Platform& platform_;

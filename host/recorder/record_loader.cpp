@@ -7,20 +7,27 @@
 #include <string>
 #include <system_error>
 
+#include "host/program/program_files.h"
+
 namespace host {
 namespace {
 
-// Beside the program itself, wherever it was started from: never a search
-// of the library path or the working folder, where another file of that
-// name could be waiting.
+// Beside the program (a build tree) or in its installed tree, wherever it
+// was started from: never a search of the library path or the working
+// folder, where another file of that name could be waiting.
 std::filesystem::path ModulePath() {
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    throw std::runtime_error(
-        "the recorder cannot be found (the program's own path: " + error.message() + ")");
+  auto places = RecorderPlaces(kRecorderFile);
+  if (places.empty()) {
+    throw std::runtime_error("the recorder cannot be found (the program's own path is unknown)");
   }
-  return program.parent_path() / kRecorderFile;
+  std::string looked;
+  for (const auto& place : places) {
+    std::error_code error;
+    if (std::filesystem::exists(place, error)) return place;
+    looked += (looked.empty() ? "" : " or ") + place.string();
+  }
+  throw std::runtime_error("the recorder cannot be found (no " + looked +
+                           "); rebuild or reinstall zunk");
 }
 
 // dlerror() starts with the file's name, which the message already has.

@@ -39,8 +39,11 @@ music::FileTrouble NotAFile(mode_t mode) {
   return {"is not a regular file"};
 }
 
-music::FileTrouble Unreadable(int error) {
-  if (error == ENOENT) return {"was not found in the current directory"};
+music::FileTrouble Unreadable(const std::string& path, int error) {
+  if (error == ENOENT) {
+    bool here = path.find('/') == std::string::npos;
+    return {here ? "was not found in the current directory" : "was not found"};
+  }
   return {std::string("could not be read (") + std::strerror(error) + ")"};
 }
 
@@ -50,12 +53,12 @@ std::variant<std::unique_ptr<music::ModuleFile>, music::FileTrouble> OpenModuleF
     std::string_view name) {
   std::string path(name);
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return Unreadable(errno);
+  if (stat(path.c_str(), &info) != 0) return Unreadable(path, errno);
   if (!S_ISREG(info.st_mode)) return NotAFile(info.st_mode);
   // O_NONBLOCK: should the file be swapped for a FIFO after the stat, the
   // open still returns at once, and the fstat below refuses it.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Unreadable(errno);
+  if (fd < 0) return Unreadable(path, errno);
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return NotAFile(info.st_mode);

@@ -8,8 +8,11 @@
 namespace host {
 
 MusicHost::MusicHost(std::unique_ptr<Console> console, std::unique_ptr<SoundOutput> output,
-                     std::optional<char> device_letter)
-    : console_(std::move(console)), output_(std::move(output)), device_letter_(device_letter) {}
+                     std::optional<char> device_letter, ModuleChoice modules)
+    : console_(std::move(console)),
+      output_(std::move(output)),
+      device_letter_(device_letter),
+      modules_(std::move(modules)) {}
 
 void MusicHost::PrintNotices(FILE* to) const {
   for (const auto& line : notices_) std::fprintf(to, "zunk: %s\n", line.c_str());
@@ -48,7 +51,9 @@ std::vector<std::string> MusicHost::OutputNames() {
 
 std::variant<std::unique_ptr<music::ModuleFile>, music::FileTrouble> MusicHost::OpenModule(
     std::string_view name) {
-  return OpenModuleFile(name);
+  asked_name_ = name;
+  opened_name_ = ModuleToOpen(name, modules_).string();
+  return OpenModuleFile(opened_name_);
 }
 
 music::StartOutcome MusicHost::Start(std::vector<uint8_t> image, uint16_t rate, uint16_t device,
@@ -64,8 +69,15 @@ void MusicHost::Stop() {
   output_->Stop();
 }
 
+// The player names the module as the show asked for it; the user is told
+// of the file that was opened, which --module or the installed copy may
+// have made another.
 void MusicHost::Notice(std::string_view line) {
-  notices_.emplace_back(line);
+  std::string shown(line);
+  if (opened_name_ != asked_name_ && shown.starts_with(asked_name_ + " ")) {
+    shown.replace(0, asked_name_.size(), opened_name_);
+  }
+  notices_.push_back(std::move(shown));
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/sound/console.h"
+#include "host/sound/module_choice.h"
 #include "host/sound/sound_output.h"
 #include "music/backend.h"
 
@@ -22,9 +23,9 @@ namespace host {
 class MusicHost : public music::Backend {
  public:
   // `console` null: nothing shown, the menu answered by `device_letter` or
-  // else by "a".
+  // else by "a". `modules` says which file the show's module name opens.
   MusicHost(std::unique_ptr<Console> console, std::unique_ptr<SoundOutput> output,
-            std::optional<char> device_letter);
+            std::optional<char> device_letter, ModuleChoice modules = {});
 
   // The notices of the run, one line each on `to`, "zunk: " first.
   void PrintNotices(FILE* to) const;
@@ -46,6 +47,8 @@ class MusicHost : public music::Backend {
   std::unique_ptr<Console> console_;
   std::unique_ptr<SoundOutput> output_;
   std::optional<char> device_letter_;
+  ModuleChoice modules_;
+  std::string asked_name_, opened_name_;  // the module as the show and the user know it
   bool letter_given_ = false;
   size_t outputs_ = 0;
   std::vector<std::string> notices_;
