@@ -30,7 +30,7 @@ TEST(CommandLine, UsageErrorsSayOneLineAndExit2) {
       {"--no-such-option"},       {"--seed", "abc"},     {"--seed", "-1"},
       {"--seed", "4294967296"},   {"--seed", ""},        {"--seed", "12x"},
       {"--snapshot", "nope.png"}, {"--snapshot", "12:"}, {"--snapshot", "x:a.png"},
-      {"--headless", "extra"},
+      {"--headless", "extra"},    {"--module", ""},
   };
   TempDir dir;
   for (auto args : cases) {
@@ -45,9 +45,24 @@ TEST(CommandLine, UsageErrorsSayOneLineAndExit2) {
 TEST(CommandLine, HelpAndVersion) {
   RunResult help = Zunk({"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* option : {"--headless", "--seed", "--trace", "--snapshot", "--fullscreen"}) {
-    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (const char* option :
+       {"--headless", "--seed", "--trace", "--snapshot", "--fullscreen", "--module"}) {
+    EXPECT_NE(help.out.find("\n  " + std::string(option)), std::string::npos) << option;
   }
+  // Each option on a line of its own, its description indented below it and
+  // wrapped for a terminal; exclusions in words, not CLI11's tags.
+  std::istringstream lines(help.out.substr(help.out.find("Options:\n") + 9));
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    EXPECT_LE(line.size(), 79u) << line;
+    bool option = line.starts_with("  -");
+    bool description = line.starts_with("      ") && line[6] != ' ';
+    EXPECT_TRUE(option || description) << line;
+    if (option) {
+      EXPECT_EQ(line.find("  ", 2), std::string::npos) << "a description beside " << line;
+    }
+  }
+  EXPECT_EQ(help.out.find("Excludes"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("The music is the first of"), std::string::npos) << help.out;
   RunResult version = Zunk({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("zunk ", 0), 0u);

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "host/program/help_format.h"
+#include "host/program/program_files.h"
+
 namespace host {
 namespace {
 
@@ -28,6 +31,15 @@ std::optional<SnapshotRequest> ParseSnapshot(const std::string& spec) {
   return SnapshotRequest{*k, spec.substr(colon + 1)};
 }
 
+// Which module plays, and why, for the end of --help.
+std::string MusicFooter() {
+  auto installed = InstalledModule();
+  std::string where = installed ? installed->string() : "none in this build";
+  return "The music is the first of: the file --module names; zunk.mod in the current\n"
+         "folder; the installed copy (" +
+         where + ").";
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "%s: %s (see '%s --help')\n", kProgram, message.c_str(), kProgram);
   return kExitUsage;
@@ -38,7 +50,10 @@ int UsageError(const std::string& message) {
 std::variant<Options, int> ParseOptions(int argc, char** argv) {
   Options options;
   CLI::App app{"zunk: a 320x200 VGA intro with MOD music, on a simulated PC at 70 Hz.", kProgram};
-  app.set_version_flag("--version", std::string(kProgram) + " " ZUNK_VERSION);
+  app.formatter(std::make_shared<HelpFormat>());
+  app.set_help_flag("-h,--help", "Print these options and exit.");
+  app.set_version_flag("--version", std::string(kProgram) + " " ZUNK_VERSION,
+                       "Print the version and exit.");
   std::string seed;
   std::string pace = "vga";
   std::string trace;
@@ -46,40 +61,50 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   std::string device;
   std::string record;
   std::string size;
-  auto* headless = app.add_flag(
-      "--headless", options.headless,
-      "No window, no sound device: the show on a virtual clock, as fast as the CPU allows");
-  auto* fullscreen =
-      app.add_flag("--fullscreen", options.fullscreen, "Start in a fullscreen window");
+  std::string module;
+  auto* headless = app.add_flag("--headless", options.headless,
+                                "No window and no sound device: the whole show on a virtual "
+                                "clock, as fast as the CPU allows. Not with --pace.");
+  auto* fullscreen = app.add_flag("--fullscreen", options.fullscreen,
+                                  "Start fullscreen (Alt+Enter or F11 toggles it). Not with "
+                                  "--record.");
   auto* pace_option =
       app.add_option("--pace", pace,
-                     "vga: the VGA's own 70.0863 Hz (default); host: one frame per refresh of "
-                     "the display, the show's length scaled to its rate")
+                     "vga: the VGA's own 70.0863 Hz on the recording's schedule (the default); "
+                     "host: one frame per refresh of the display, the show's length scaled to "
+                     "its rate. Not with --headless or --record.")
           ->type_name("vga|host")
           ->excludes(headless);
   app.add_flag("--stats", options.stats,
-               "On exit, print retraces, the show's duration against the ideal, lateness "
-               "and CPU time on one line");
+               "On exit, print one line: retraces, the show's duration against the ideal, "
+               "lateness and CPU time.");
   app.add_option("--seed", seed,
-                 "Seed of the random generator (0 to 4294967295) instead of the time of day")
+                 "Seed of the random generator (0 to 4294967295) instead of the time of day, so "
+                 "a run can be repeated exactly.")
       ->type_name("N");
-  app.add_option("--trace", trace, "Write the frame trace (one line per retrace) to FILE")
+  app.add_option("--trace", trace, "Write the frame trace (one line per retrace) to FILE.")
       ->type_name("FILE");
   app.add_option("--snapshot", snapshots,
-                 "Write the picture shown at retrace K as a PNG (repeatable)")
+                 "Write the picture shown at retrace K to FILE.png. May be given more than once.")
       ->type_name("K:FILE.png");
   app.add_option("--device", device,
-                 "Answer the sound device menu with LETTER (a the default output, p no sound) "
-                 "instead of a key")
+                 "Answer the sound device menu with LETTER instead of a key: a the default "
+                 "output, p no sound.")
       ->type_name("LETTER");
+  app.add_option("--module", module,
+                 "Play FILE, a four-channel MOD, instead of zunk.mod (see below).")
+      ->type_name("FILE");
   app.add_option("--record", record,
-                 "Record the show, headless and frame-exact, to FILE.mkv (lossless master), "
-                 "FILE.mp4 (for sharing) or FILE.wav (the music alone)")
+                 "Record the show, headless and frame-exact, to FILE.mkv (a lossless master), "
+                 "FILE.mp4 (for sharing) or FILE.wav (the music alone). Not with --fullscreen "
+                 "or --pace.")
       ->type_name("FILE")
       ->excludes(fullscreen)
       ->excludes(pace_option);
-  app.add_option("--size", size, "Picture size of a .mp4 recording, 4:3 (default 1600x1200)")
+  app.add_option("--size", size,
+                 "Picture size of a .mp4 recording, 4:3 (default 1600x1200). Only with --record.")
       ->type_name("WxH");
+  app.footer(MusicFooter());
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -105,6 +130,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   if (app.count("--trace") > 0) {
     if (trace.empty()) return UsageError("--trace: the file name is empty");
     options.trace = trace;
+  }
+  if (app.count("--module") > 0) {
+    if (module.empty()) return UsageError("--module: the file name is empty");
+    options.module = module;
   }
   if (app.count("--device") > 0) {
     if (device.size() != 1 || device[0] < 'a' || device[0] > 'p')
