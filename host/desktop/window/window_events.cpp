@@ -40,7 +40,22 @@ void HandleWindowEvent(SDL_Window* window, const SDL_WindowEvent& e, ScreenNeeds
   }
 }
 
-void Handle(SDL_Window* window, const SDL_Event& e, ScreenNeeds& needs) {
+void ToggleFullscreen(SDL_Window* window) {
+  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A key: the host's, or the simulated keyboard's, whose interrupt
+// controller decides (the show masks it for its whole length).
+void HandleKey(SDL_Window* window, const SDL_KeyboardEvent& e, EventState& state) {
+  if (RouteKey(e, state) == KeyTo::kHost) {
+    if (e.type == SDL_KEYDOWN && !e.repeat) ToggleFullscreen(window);
+  } else if (auto scan = XtScanCode(e.keysym.scancode)) {
+    machine::PressKey(static_cast<uint8_t>(*scan | (e.type == SDL_KEYUP ? 0x80 : 0)));
+  }
+}
+
+void Handle(SDL_Window* window, const SDL_Event& e, ScreenNeeds& needs, EventState& state) {
   switch (e.type) {
     case SDL_QUIT:
       machine::RequestHalt(kExitInterrupted);
@@ -50,11 +65,7 @@ void Handle(SDL_Window* window, const SDL_Event& e, ScreenNeeds& needs) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      // The keyboard's, and the interrupt controller decides: the show masks
-      // it for its whole length.
-      if (auto code = XtScanCode(e.key.keysym.scancode)) {
-        machine::PressKey(static_cast<uint8_t>(*code | (e.type == SDL_KEYUP ? 0x80 : 0)));
-      }
+      HandleKey(window, e.key, state);
       break;
     case SDL_MOUSEMOTION:
       FollowPointer(window, e.motion.x, e.motion.y);
@@ -72,10 +83,31 @@ void Handle(SDL_Window* window, const SDL_Event& e, ScreenNeeds& needs) {
 
 }  // namespace
 
-ScreenNeeds HandleEvents(SDL_Window* window) {
+bool IsFullscreenKey(const SDL_Keysym& key) {
+  constexpr uint16_t kOthers = KMOD_CTRL | KMOD_GUI;
+  if (key.scancode == SDL_SCANCODE_F11) return (key.mod & (kOthers | KMOD_ALT | KMOD_SHIFT)) == 0;
+  bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.mod & KMOD_ALT) != 0 && (key.mod & kOthers) == 0;
+}
+
+KeyTo RouteKey(const SDL_KeyboardEvent& e, EventState& state) {
+  SDL_Scancode code = e.keysym.scancode;
+  if (code < 0 || code >= SDL_NUM_SCANCODES) return KeyTo::kKeyboard;
+  if (e.type == SDL_KEYDOWN && IsFullscreenKey(e.keysym)) {
+    state.host_keys_down.set(code);
+    return KeyTo::kHost;
+  }
+  if (e.type == SDL_KEYUP && state.host_keys_down.test(code)) {
+    state.host_keys_down.reset(code);
+    return KeyTo::kHost;
+  }
+  return KeyTo::kKeyboard;
+}
+
+ScreenNeeds HandleEvents(SDL_Window* window, EventState& state) {
   ScreenNeeds needs;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(window, e, needs);
+  while (SDL_PollEvent(&e)) Handle(window, e, needs, state);
   return needs;
 }
 

@@ -70,6 +70,7 @@ class ShowWindow {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   PictureMailbox mailbox_;
+  EventState events_;
   // From the show's thread, with the mailbox's bell.
   std::atomic<int> mode_set_{-1};  // the latest mode set not yet acted on
   std::atomic<bool> show_ended_{false};
@@ -187,7 +188,7 @@ void ShowWindow::Loop() {
     }
     bool news = TakeNews();
     if (auto now = steady_clock::now(); news || now >= next_poll) {
-      Meet(HandleEvents(window_));
+      Meet(HandleEvents(window_, events_));
       next_poll = now + kEventPoll;
     }
     if (ended_) return;
