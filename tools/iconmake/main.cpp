@@ -76,7 +76,8 @@ Image Icon(const Image& picture, int size) {
   Image shown = Resample(picture, size, height);
   Image icon{size, size, std::vector<uint8_t>(size_t(size) * size_t(size) * 4, 0)};
   int top = (size - height) / 2;
-  std::copy(shown.rgba.begin(), shown.rgba.end(), icon.rgba.begin() + size_t(top) * size_t(size) * 4);
+  std::copy(shown.rgba.begin(), shown.rgba.end(),
+            icon.rgba.begin() + size_t(top) * size_t(size) * 4);
   return icon;
 }
 
