@@ -43,6 +43,7 @@ void PaceStats::Retrace(uint64_t, machine::Tick t, const machine::Picture& pictu
   machine::Tick lateness = t > picture.due ? t - picture.due : 0;
   ++retraces_;
   if (lateness > machine::kTicksPerMs) ++late_;
+  if (lateness >= machine::kTicksPerFrame) ++slipped_;
   max_lateness_ = std::max(max_lateness_, lateness);
   auto bin = lateness * 1'000'000 / machine::kTicksPerSecond / kBinMicroseconds;
   ++histogram_[std::min<machine::Tick>(bin, kBins - 1)];
@@ -71,10 +72,16 @@ std::string PaceStats::Line() const {
     }
     return TicksToMs(max_lateness_);
   };
+  char schedule[64] = "on schedule";
+  if (slipped_ > 0) {
+    std::snprintf(schedule, sizeof schedule, "%llu %s slipped",
+                  static_cast<unsigned long long>(slipped_),
+                  slipped_ == 1 ? "retrace" : "retraces");
+  }
   std::snprintf(line, sizeof line,
-                "%llu retraces in %.3f s (ideal %.3f s, %+.3f%%); %llu late by more than 1 ms; "
-                "lateness p50 %.2f ms, p99 %.2f ms, max %.2f ms; CPU %.1f%% of one core",
-                static_cast<unsigned long long>(retraces_), wall, ideal, off,
+                "%llu retraces in %.3f s (ideal %.3f s, %+.3f%%); %s; %llu late by more than "
+                "1 ms; lateness p50 %.2f ms, p99 %.2f ms, max %.2f ms; CPU %.1f%% of one core",
+                static_cast<unsigned long long>(retraces_), wall, ideal, off, schedule,
                 static_cast<unsigned long long>(late_), percentile(0.50), percentile(0.99),
                 TicksToMs(max_lateness_), cpu);
   return line;

@@ -1,12 +1,15 @@
 // --stats: how well the run kept the VGA's time, on one line at the end.
 //
-//   zunk: 5458 retraces in 77.882 s (ideal 77.810 s, +0.092%); 6 late by more
-//   than 1 ms; lateness p50 0.10 ms, p99 0.17 ms, max 27.24 ms; CPU 3.1% of one core
+//   zunk: 5453 retraces in 77.811 s (ideal 77.810 s, +0.001%); on schedule; 1 late
+//   by more than 1 ms; lateness p50 0.11 ms, p99 0.17 ms, max 4.10 ms; CPU 3.1% of one core
 //
 // Lateness is how long after its due tick a retrace was latched (on the
-// virtual clock always 0); the ideal is the duration the virtual clock gives
-// the same show; the CPU share is the whole process's, all threads, from the
-// start of the session to the line.
+// virtual clock always 0). "On schedule" says that every retrace was latched
+// before the next one was due, so each picture could be shown in its own
+// frame; otherwise "N retraces slipped" counts those latched a frame or more
+// late. The ideal is the duration the virtual clock gives the same show; the
+// CPU share is the whole process's, all threads, from the start of the
+// session to the line.
 #pragma once
 
 #include <array>
@@ -38,6 +41,7 @@ class PaceStats : public machine::Monitor {
   machine::Tick ideal_end_ = 0;
   uint64_t retraces_ = 0;
   uint64_t late_ = 0;
+  uint64_t slipped_ = 0;
   machine::Tick max_lateness_ = 0;
   std::array<uint32_t, kBins> histogram_{};  // lateness in 10 µs bins
 };

@@ -26,7 +26,8 @@ void Boot(const Config& config) {
   b.clock.now = 0;
   b.clock.next_retrace = 0;
   b.clock.halt_code = 0;
-  b.clock.origin = std::chrono::steady_clock::now();
+  b.clock.host = config.host_clock ? config.host_clock : &detail::SteadyHostClock();
+  b.clock.origin = b.clock.host.load()->Now();
   b.runtime.rand_seed = 0;
   b.runtime.config = config;
   b.monitors.clear();
@@ -47,12 +48,9 @@ void Detach(Monitor* monitor) {
 
 void RequestHalt(int exit_code) {
   auto& clock = board().clock;
-  {
-    std::lock_guard lock(clock.wake_mutex);
-    int expected = 0;
-    clock.halt_code.compare_exchange_strong(expected, exit_code);
-  }
-  clock.wake.notify_all();
+  int expected = 0;
+  clock.halt_code.compare_exchange_strong(expected, exit_code);
+  clock.host.load()->Wake();
 }
 
 bool PressKey(uint8_t /*scan_code*/) {

@@ -3,6 +3,7 @@
 // show (press a key, pull the plug). The show never includes this header.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,10 +32,12 @@ class Monitor {
  public:
   virtual ~Monitor() = default;
   virtual void ModeSet(uint8_t /*mode*/, Tick /*t*/) {}
-  // Retrace k began at tick t (in real time: when the picture was latched;
-  // picture.due is when it should have been).
-  // `picture` is valid only during the call.
+  // Retrace k began at tick t: on the real clocks the host's clock when the
+  // picture was latched, picture.due when it should have been. `picture` is
+  // valid only during the call.
   virtual void Retrace(uint64_t k, Tick t, const Picture& picture) = 0;
+  // t is the show's tick, as for ModeSet and VideoWrite: on the real clock
+  // the one a virtual run gives the same remark.
   virtual void Remark(Tick /*t*/, std::string_view /*text*/) {}
   // The program wrote video memory (a whole picture is offset 0, 64,000).
   virtual void VideoWrite(Tick /*t*/, size_t /*offset*/, size_t /*count*/) {}
@@ -42,12 +45,38 @@ class Monitor {
 
 enum class ClockKind {
   kVirtual,  // advances only as the show reads 3DAh or delays; never sleeps
-  kReal,     // follows the host's monotonic clock; waits sleep
+  // The virtual clock's schedule kept in real time: the show sees the very
+  // ticks, status bits and pictures of a virtual run, and every wait also
+  // sleeps until the host's clock reaches the tick it ends at (the host time
+  // of that tick, never "now plus the wait"), so a late wake-up or the host's
+  // own work between waits never adds up. A host that has fallen behind
+  // runs on without sleeping until it is back on schedule; the retraces it
+  // passed are latched late, each with the picture of its own tick.
+  kReal,
   // Real time, but the VGA's refresh is the host display's: a retrace begins
   // whenever the host reports a refresh (HostRefresh), not on the 70 Hz
-  // schedule. Delays stay milliseconds, as the run-time's are the timer's,
-  // not the VGA's.
+  // schedule. Delays stay milliseconds from the moment they are called, as
+  // the run-time's are the timer's, not the VGA's.
   kHostRefresh,
+};
+
+// Where the real clocks take the host's time from, and how the show's thread
+// waits for it. The default is the host's monotonic clock and a condition
+// variable; a test drives time by hand, and a platform whose show must give
+// its thread back to an event loop waits its own way.
+class HostClock {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  virtual ~HostClock() = default;
+  // Monotonic. Called on the show's thread, and by HostRefresh on the
+  // host's.
+  virtual TimePoint Now() = 0;
+  // Returns once Now() has reached `deadline` (TimePoint::max(): never), or
+  // earlier after a Wake, or spuriously: the machine checks again. On the
+  // show's thread.
+  virtual void SleepUntil(TimePoint deadline) = 0;
+  // Ends the sleep under way, or the next one, early. Any thread.
+  virtual void Wake() = 0;
 };
 
 struct Config {
@@ -58,6 +87,9 @@ struct Config {
   std::function<uint32_t()> time_of_day;
   // Lets a test refuse the heap: GetMem fails when this returns false.
   std::function<bool(size_t)> allow_allocation;
+  // The real clocks' time; null for the host's monotonic clock. Must outlive
+  // the run.
+  HostClock* host_clock = nullptr;
 };
 
 // Power-on: every device to its initial state (video in text mode, DAC and
@@ -86,10 +118,10 @@ void RequestHalt(int exit_code);
 void HostRefresh();
 
 // Where the virtual clock would stand at this point of the program: Now() on
-// the virtual clock; on the others the tick a virtual run would have reached
-// after the same delays and port reads, so real minus ideal is how far the
-// show has fallen behind the VGA's own timing. Only reads the clock: callable
-// from a monitor, or from any thread once the show has ended.
+// the virtual clock and on the real one, which keeps its schedule; following
+// the host's refresh, the tick a virtual run would have reached after the
+// same delays and port reads. Only reads the clock: callable from a monitor,
+// or from any thread once the show has ended.
 Tick IdealNow();
 
 // A key from the host keyboard. Returns false when the interrupt controller

@@ -2,16 +2,24 @@
 //
 //  - virtual: `now` moves only when the show reads 3DAh (25 ticks a read) or
 //    delays (25,175 ticks a millisecond);
-//  - real: `now` is the host's monotonic clock since the mode set, and waits
-//    sleep until the tick they wait for;
-//  - host refresh: real time, but retraces begin when the host's display
-//    refreshes instead of on the VGA's schedule.
+//  - real: `now` moves exactly as on the virtual clock, and each wait also
+//    sleeps until the host's clock reaches the host time of the tick it ends
+//    at. The schedule is the virtual clock's, so the show reads the same
+//    status bits, latches the same retraces with the same pictures, and a
+//    late wake-up or the host's work between two waits is absorbed by the
+//    next wait instead of adding up. Where the host has fallen behind, the
+//    waits find their tick already passed and return at once until it has
+//    caught up; a retrace is then latched late, never skipped.
+//  - host refresh: `now` is the host's clock since the mode set, and a
+//    retrace begins whenever the host's display refreshes instead of on the
+//    VGA's schedule.
 //
 // On the VGA's schedule retrace k begins at 329,600 + 359,200 k. The picture
 // shown during the frame that ends at retrace k is video memory and the DAC
 // as they stand when the clock reaches that tick, so the latch happens inside
 // the clock, before control returns to the program.
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "machine/devices.h"
 
@@ -19,11 +27,38 @@ namespace machine {
 namespace detail {
 namespace {
 
-using std::chrono::steady_clock;
+using TimePoint = HostClock::TimePoint;
+
+class SteadyClock : public HostClock {
+ public:
+  TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  void SleepUntil(TimePoint deadline) override {
+    std::unique_lock lock(mutex_);
+    auto woken = [this] { return woken_; };
+    if (deadline == TimePoint::max()) {
+      wake_.wait(lock, woken);
+    } else {
+      wake_.wait_until(lock, deadline, woken);
+    }
+    woken_ = false;
+  }
+  void Wake() override {
+    {
+      std::lock_guard lock(mutex_);
+      woken_ = true;
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;
+};
 
 // Conversions split at the millisecond so that no product overflows 64 bits
 // however long the program runs.
-Tick TicksAt(const Clock& clock, steady_clock::time_point when) {
+Tick TicksAt(const Clock& clock, TimePoint when) {
   if (when <= clock.origin) return 0;
   auto elapsed = when - clock.origin;
   auto ns =
@@ -31,12 +66,15 @@ Tick TicksAt(const Clock& clock, steady_clock::time_point when) {
   return ns / 1'000'000 * kTicksPerMs + ns % 1'000'000 * kTicksPerMs / 1'000'000;
 }
 
-Tick HostTicks(const Clock& clock) {
-  return TicksAt(clock, steady_clock::now());
+Tick HostTicks(Clock& clock) {
+  return TicksAt(clock, clock.host.load()->Now());
 }
 
-steady_clock::time_point HostTime(const Clock& clock, Tick t) {
-  Tick ns = t / kTicksPerMs * 1'000'000 + t % kTicksPerMs * 1'000'000 / kTicksPerMs;
+// The host time of tick t, rounded up so that a wait never ends before its
+// tick.
+TimePoint HostTime(const Clock& clock, Tick t) {
+  Tick ns =
+      t / kTicksPerMs * 1'000'000 + (t % kTicksPerMs * 1'000'000 + kTicksPerMs - 1) / kTicksPerMs;
   return clock.origin + std::chrono::nanoseconds(static_cast<int64_t>(ns));
 }
 
@@ -49,25 +87,57 @@ void Latch(Board& b, uint64_t k, Tick t, Tick due) {
   for (Monitor* m : b.monitors) m->Retrace(k, t, picture);
 }
 
-// Latch every retrace whose tick is at or before `t`, stamping each with
-// `stamp(tick)`.
-template <typename Stamp>
-void LatchThrough(Board& b, Tick t, Stamp stamp) {
-  if (!b.clock.running) return;
-  while (RetraceTick(b.clock.next_retrace) <= t) {
-    uint64_t k = b.clock.next_retrace++;
-    Latch(b, k, stamp(RetraceTick(k)), RetraceTick(k));
+// Whether a sleeping wait must end early. A refresh counts only when it is
+// the host's refresh that the clock follows.
+bool Woken(Clock& clock) {
+  if (clock.halt_code.load() != 0) return true;
+  if (clock.kind != ClockKind::kHostRefresh) return false;
+  std::lock_guard lock(clock.refresh_mutex);
+  return clock.refreshes.pending > 0;
+}
+
+// Sleeps until the host's clock reaches `deadline`, or something wakes the
+// wait: a halt request, or a refresh of the display the clock follows.
+// Returns at once when the deadline has passed.
+void SleepUntil(Clock& clock, TimePoint deadline) {
+  HostClock& host = *clock.host.load();
+  while (!Woken(clock) && host.Now() < deadline) host.SleepUntil(deadline);
+}
+
+// Real time: sleeps until the host's clock reaches tick t of the schedule,
+// however late the wait began; a halt request ends it.
+void SleepToTick(Clock& clock, Tick t) {
+  SleepUntil(clock, HostTime(clock, t));
+  CheckHalt(clock);
+}
+
+// On the VGA's schedule: latch every retrace whose tick is at or before `t`,
+// as the clock reaches it. The virtual clock stamps each with its own tick,
+// the real clock with the host's time once it is there.
+void LatchThrough(Board& b, Tick t) {
+  auto& clock = b.clock;
+  if (!clock.running) return;
+  while (RetraceTick(clock.next_retrace) <= t) {
+    uint64_t k = clock.next_retrace++;
+    Tick due = RetraceTick(k);
+    Tick stamp = due;
+    if (clock.kind == ClockKind::kReal) {
+      SleepToTick(clock, due);
+      stamp = std::max(due, HostTicks(clock));
+    }
+    clock.now = due;
+    Latch(b, k, stamp, due);
   }
 }
 
-// Host refresh: one retrace per refresh reported since the last look. As
-// with the VGA's schedule, refreshes that passed while the show was busy are
-// latched now with the picture as it still stands, stamped with now.
+// Host refresh: one retrace per refresh reported since the last look.
+// Refreshes that passed while the show was busy are latched now with the
+// picture as it still stands, stamped with now.
 void LatchRefreshes(Board& b) {
   auto& clock = b.clock;
   HostRefreshes taken;
   {
-    std::lock_guard lock(clock.wake_mutex);
+    std::lock_guard lock(clock.refresh_mutex);
     taken = clock.refreshes;
     clock.refreshes.pending = 0;
   }
@@ -82,51 +152,47 @@ void LatchRefreshes(Board& b) {
   clock.refresh_tick = last;
 }
 
-// Whether a sleeping wait must wake. Called with wake_mutex held.
-bool WakeUp(const Clock& clock) {
-  return clock.halt_code.load() != 0 ||
-         (clock.kind == ClockKind::kHostRefresh && clock.refreshes.pending > 0);
-}
-
-// Real time: sleep until absolute tick `t`, a halt request or a refresh of
-// the host's display.
-void SleepUntil(Clock& clock, Tick t) {
-  std::unique_lock lock(clock.wake_mutex);
-  clock.wake.wait_until(lock, HostTime(clock, t), [&] { return WakeUp(clock); });
-}
-
 }  // namespace
+
+HostClock& SteadyHostClock() {
+  static SteadyClock clock;
+  return clock;
+}
 
 void Sync() {
   auto& b = board();
-  CheckHalt(b.clock);
-  if (b.clock.kind == ClockKind::kVirtual) return;
-  b.clock.now = HostTicks(b.clock);
-  if (b.clock.kind == ClockKind::kHostRefresh) {
-    LatchRefreshes(b);
-    return;
+  auto& clock = b.clock;
+  CheckHalt(clock);
+  switch (clock.kind) {
+    case ClockKind::kVirtual:
+      return;
+    case ClockKind::kReal:
+      // Outside mode 13h there is no schedule to keep: a wait lasts its
+      // length from the moment it is made.
+      if (!clock.running) clock.now = HostTicks(clock);
+      return;
+    case ClockKind::kHostRefresh:
+      clock.now = HostTicks(clock);
+      LatchRefreshes(b);
+      return;
   }
-  // Retraces that passed while the show was busy: nothing in the machine has
-  // changed since, so the picture is right; the stamp says how late it was.
-  Tick now = b.clock.now;
-  LatchThrough(b, now, [now](Tick) { return now; });
 }
 
 void AdvanceTo(Tick t) {
   auto& b = board();
   auto& clock = b.clock;
   CheckHalt(clock);
-  if (clock.kind == ClockKind::kVirtual) {
-    LatchThrough(b, t, [](Tick ideal) { return ideal; });
+  if (clock.kind != ClockKind::kHostRefresh) {
+    LatchThrough(b, t);
+    if (clock.kind == ClockKind::kReal) SleepToTick(clock, t);
     if (t > clock.now) clock.now = t;
     return;
   }
-  // Real time: wake at every retrace on the way to latch it, then at t.
+  // Following the host's refresh: wake for every refresh on the way to latch
+  // it, then at t.
   Sync();
   while (clock.now < t) {
-    bool scheduled = clock.running && clock.kind == ClockKind::kReal;
-    Tick next = scheduled ? RetraceTick(clock.next_retrace) : t;
-    SleepUntil(clock, next < t ? next : t);
+    SleepUntil(clock, HostTime(clock, t));
     Sync();
   }
 }
@@ -143,22 +209,20 @@ void AwaitRefresh() {
   uint64_t latched = clock.next_retrace;
   Sync();
   while (clock.next_retrace == latched) {
-    {
-      std::unique_lock lock(clock.wake_mutex);
-      clock.wake.wait(lock, [&] { return WakeUp(clock); });
-    }
+    SleepUntil(clock, TimePoint::max());
     Sync();
   }
 }
 
 void StartClock() {
   auto& clock = board().clock;
-  std::lock_guard lock(clock.wake_mutex);
+  TimePoint origin = clock.host.load()->Now();
+  std::lock_guard lock(clock.refresh_mutex);
   clock.running = true;
   clock.now = 0;
   clock.ideal = 0;
   clock.next_retrace = 0;
-  clock.origin = steady_clock::now();
+  clock.origin = origin;
   // A refresh reported before the mode set belongs to no frame of this mode.
   clock.refreshes = {};
   clock.refresh_tick.reset();
@@ -170,14 +234,14 @@ void StopClock() {
 
 void IdealAdvance(Tick ticks) {
   auto& clock = board().clock;
-  if (clock.kind != ClockKind::kVirtual) clock.ideal += ticks;
+  if (clock.kind == ClockKind::kHostRefresh) clock.ideal += ticks;
 }
 
 // The virtual clock's poll, on the ideal tick: every read takes 25 ticks and
 // the loop ends with the first read at or after the change.
 void IdealPoll(uint8_t mask, uint8_t match) {
   auto& clock = board().clock;
-  if (clock.kind == ClockKind::kVirtual) return;
+  if (clock.kind != ClockKind::kHostRefresh) return;
   Tick t = clock.ideal;
   uint8_t value = InRetrace(t) ? kVRetraceBit : 0;
   if ((value & mask) == match && (mask & kVRetraceBit) != 0) {
@@ -196,20 +260,21 @@ Tick Now() {
 
 Tick IdealNow() {
   const auto& clock = detail::board().clock;
-  return clock.kind == ClockKind::kVirtual ? clock.now : clock.ideal;
+  return clock.kind == ClockKind::kHostRefresh ? clock.ideal : clock.now;
 }
 
 void HostRefresh() {
   auto& clock = detail::board().clock;
+  HostClock& host = *clock.host.load();
   {
     // The clock's kind belongs to the show's thread: the refresh is recorded
     // on any clock and only the host-refresh clock takes it.
-    std::lock_guard lock(clock.wake_mutex);
-    auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(clock.refresh_mutex);
+    auto now = host.Now();
     if (clock.refreshes.pending++ == 0) clock.refreshes.first = now;
     clock.refreshes.last = now;
   }
-  clock.wake.notify_all();
+  host.Wake();
 }
 
 }  // namespace machine

@@ -5,7 +5,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -32,25 +31,31 @@ struct Pic {
 };
 
 // Refreshes of the host's display not yet latched (kHostRefresh). Written by
-// the host's thread, taken by the show's, under Clock::wake_mutex.
+// the host's thread, taken by the show's, under Clock::refresh_mutex.
 struct HostRefreshes {
   uint64_t pending = 0;
-  std::chrono::steady_clock::time_point first{};  // of the pending ones
-  std::chrono::steady_clock::time_point last{};
+  HostClock::TimePoint first{};  // of the pending ones
+  HostClock::TimePoint last{};
 };
+
+// The host's monotonic clock, with a condition variable to sleep on: the
+// real clocks' time unless Config gives another.
+HostClock& SteadyHostClock();
 
 // The dot clock and the retrace schedule.
 struct Clock {
   ClockKind kind = ClockKind::kVirtual;
-  bool running = false;       // true in mode 13h
-  Tick now = 0;               // ticks since the mode set
-  Tick ideal = 0;             // real time: where the virtual clock would be
+  bool running = false;  // true in mode 13h
+  // Ticks since the mode set: the schedule's on the virtual and real clocks,
+  // the host's following its refresh.
+  Tick now = 0;
+  Tick ideal = 0;             // kHostRefresh: where the virtual clock would be
   uint64_t next_retrace = 0;  // number of the next retrace to latch
-  std::chrono::steady_clock::time_point origin{};
-  std::atomic<int> halt_code{0};  // non-zero: stop at the next access
-  std::mutex wake_mutex;
-  std::condition_variable wake;
-  HostRefreshes refreshes;           // guarded by wake_mutex
+  std::atomic<HostClock*> host{&SteadyHostClock()};  // real clocks: the host's time
+  HostClock::TimePoint origin{};                     // the host's time at the mode set
+  std::atomic<int> halt_code{0};                     // non-zero: stop at the next access
+  std::mutex refresh_mutex;
+  HostRefreshes refreshes;           // guarded by refresh_mutex
   std::optional<Tick> refresh_tick;  // kHostRefresh: when the latest latched retrace began
 };
 
@@ -70,20 +75,21 @@ struct Board {
 
 Board& board();
 
-// Clock: bring time up to date (real time) and latch every retrace passed.
+// Clock: a pending halt request ends the program here; following the host's
+// refresh, time is brought up to date and the refreshes passed latched.
 void Sync();
-// Virtual: move the clock on by `ticks`, latching the retraces crossed.
-// Real: sleep until `ticks` from now, latching on the way.
+// Move the clock on by `ticks`, latching the retraces crossed: at once on
+// the virtual clock, sleeping to each tick's host time on the real ones.
 void Advance(Tick ticks);
-// Sleep (real) or jump (virtual) to absolute tick `t`, latching on the way.
+// The same, to absolute tick `t`.
 void AdvanceTo(Tick t);
 // kHostRefresh: sleep until the host's display next refreshes and latch it.
 void AwaitRefresh();
 // The mode set to 13h restarts the dot clock at 0; other modes stop it.
 void StartClock();
 void StopClock();
-// Real time: move the ideal tick as the virtual clock would move, by `ticks`
-// or over a poll of 3DAh (no-ops on the virtual clock, whose now is ideal).
+// kHostRefresh: move the ideal tick as the virtual clock would move, by
+// `ticks` or over a poll of 3DAh (no-ops on the clocks whose now is ideal).
 void IdealAdvance(Tick ticks);
 void IdealPoll(uint8_t mask, uint8_t match);
 

@@ -7,9 +7,11 @@
 // behind it is the host's or a virtual one.
 //
 // Time is counted in VGA dot-clock ticks (25,175,000 per second) from the
-// moment of the last mode set to 13h. In virtual time the clock advances only
-// in Delay (ms * 25175 ticks) and by 25 ticks per read of port 3DAh; every
-// other call takes no time. In real time it follows the host's monotonic clock.
+// moment of the last mode set to 13h. The clock advances only in Delay
+// (ms * 25175 ticks) and by 25 ticks per read of port 3DAh; every other call
+// takes no time. In real time each of those waits also lasts until the host's
+// clock reaches the tick it ends at, so the show keeps that schedule on the
+// host; following the host display's refresh, time is the host's.
 #pragma once
 
 #include <cstddef>
@@ -72,7 +74,8 @@ void SetVideoMode(uint8_t mode);
 void MoveToVideo(const uint8_t* src, size_t offset, size_t count);
 
 // --- Run-time library ---------------------------------------------------
-// Wait ms milliseconds (0 returns at once).
+// Wait ms milliseconds (0 returns at once). In real time the wait ends at
+// the host time of the tick it reaches, however late it began.
 void Delay(uint16_t ms);
 // Seed the generator from the host's time of day (unless the host has fixed
 // the seed for a repeatable run).

@@ -68,10 +68,10 @@ Tick NextStatusChange(Tick t) {
 }
 
 // Polling 3DAh: the reads are made at t, t + 25, t + 50, ...; the first one
-// at or after the change returns the new value. Virtual time lands on exactly
-// that read; real time sleeps until the change, which the polling loop would
-// have seen the moment it happened. Following the host's display, the change
-// to "in retrace" is the host's next refresh, whenever it comes.
+// at or after the change returns the new value. The clock lands on exactly
+// that read (in real time sleeping until its host time). Following the
+// host's display, the change to "in retrace" is the host's next refresh,
+// whenever it comes.
 uint8_t PollInputStatus1(uint8_t mask, uint8_t match) {
   auto& clock = board().clock;
   Sync();
@@ -93,10 +93,6 @@ uint8_t PollInputStatus1(uint8_t mask, uint8_t match) {
     return kVRetraceBit;
   }
   Tick change = NextStatusChange(clock.now);
-  if (clock.kind == ClockKind::kReal) {
-    AdvanceTo(change);
-    return InputStatus1(change);
-  }
   Tick reads = (change - clock.now + kTicksPerStatusRead - 1) / kTicksPerStatusRead;
   Tick read_at = clock.now + reads * kTicksPerStatusRead;
   AdvanceTo(read_at);

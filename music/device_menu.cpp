@@ -29,13 +29,13 @@ std::string MenuName(std::string_view name) {
   std::string shown;
   size_t characters = 0;
   for (char c : name) {
-    bool starts_character = !IsContinuationByte(c);
-    if (starts_character && characters == kNameWidth) break;
-    if (starts_character) ++characters;
+    if (!IsContinuationByte(c)) ++characters;
     bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
     shown += control ? '?' : c;
   }
-  shown.append(kNameWidth - characters, ' ');
+  // The original's names all fit; a host's longer one is shown whole, since
+  // a cut name can leave two outputs looking the same.
+  if (characters < kNameWidth) shown.append(kNameWidth - characters, ' ');
   return shown;
 }
 

@@ -3,7 +3,7 @@
 // "p" is "No sound".
 //
 //   a.    Default output
-//   b.    <the host's name, cut or padded to 21 characters>
+//   b.    <the host's name, padded to 21 characters, never cut>
 //   p.    No sound
 //
 //   Select an output device :
@@ -30,8 +30,8 @@ std::string DeviceMenu(const std::vector<std::string>& outputs);
 // (255 for "No sound"), or nullopt when it is no letter of the menu.
 std::optional<uint16_t> MenuChoice(char key, size_t outputs);
 
-// A name as a menu shows it: control characters as '?', cut or padded with
-// blanks to 21 characters (UTF-8 characters, never cut inside one).
+// A name as a menu shows it: control characters as '?', padded with blanks
+// to 21 characters (UTF-8 characters); a longer name is shown whole.
 std::string MenuName(std::string_view name);
 
 }  // namespace music

@@ -120,16 +120,17 @@ class Player : public testing::Test {
 // --- The device menu -------------------------------------------------------
 
 TEST_F(Player, MenuIsPrintedInTheTableFormat) {
-  fake.outputs = {"Speakers", "A name that is longer than the column", "Büro-Lautsprecher mit Bass",
-                  "tab\there"};
+  fake.outputs = {"Speakers", "Built-in Audio Analog Stereo", "Büro-Lautsprecher mit Bass",
+                  "Exactly twenty-one ch", "tab\there"};
   fake.keys = {'p'};
   music::PlayerSetup();
   EXPECT_EQ(fake.console,
             "a.    Default output       \n"
             "b.    Speakers             \n"
-            "c.    A name that is longer\n"
-            "d.    Büro-Lautsprecher mit\n"
-            "e.    tab?here             \n"
+            "c.    Built-in Audio Analog Stereo\n"  // longer: shown whole
+            "d.    Büro-Lautsprecher mit Bass\n"
+            "e.    Exactly twenty-one ch\n"
+            "f.    tab?here             \n"
             "p.    No sound             \n"
             "\n"
             "Select an output device : \n");

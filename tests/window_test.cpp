@@ -522,6 +522,54 @@ TEST_F(WindowTest, PaceHostItCannotHaveKeepsTheVgasWithRealTicksAndStats) {
   EXPECT_GT(late, 0u) << "no latch after its ideal tick: not the real clock";
 }
 
+// The trace's lines without the real clock's stamps: every retrace's number
+// and CRCs, every remark whole (remarks carry the show's tick).
+std::vector<std::string> Unstamped(const fs::path& trace) {
+  std::ifstream in(trace);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("#")) {
+      std::istringstream fields(line);
+      std::string k, t, fb, dac;
+      fields >> k >> t >> fb >> dac;
+      line = k + " " + fb + " " + dac;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A whole show in the window keeps the recording's schedule: the same
+// retraces with the same pictures as the virtual clock's run of the seed, and
+// the music's events between the same two retraces.
+TEST_F(WindowTest, AWholeShowLatchesTheVirtualRunsRetracesAndPictures) {
+  const fs::path dir = fs::temp_directory_path() / ("zunk-schedule-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path window_trace = dir / "window.trace", headless_trace = dir / "headless.trace";
+  {
+    Program headless({"--headless", "--seed", "7", "--trace", headless_trace.string()}, "");
+    ASSERT_EQ(headless.Wait(60s), 0) << headless.Errors();
+  }
+  Program zunk({"--device", "a", "--seed", "7", "--stats", "--trace", window_trace.string()},
+               display());
+  std::optional<int> code = zunk.Wait(150s);
+  ASSERT_EQ(code, 0) << zunk.Errors();
+
+  std::vector<std::string> window = Unstamped(window_trace), headless = Unstamped(headless_trace);
+  fs::remove_all(dir);
+  EXPECT_EQ(std::count_if(window.begin(), window.end(),
+                          [](const std::string& l) { return !l.starts_with("#"); }),
+            5453);
+  EXPECT_GE(
+      std::count_if(window.begin(), window.end(),
+                    [](const std::string& l) { return l.find(" music ") != std::string::npos; }),
+      4)
+      << "the music's start, fade and stop";
+  ASSERT_EQ(window.size(), headless.size());
+  for (size_t i = 0; i < window.size(); ++i) ASSERT_EQ(window[i], headless[i]) << "line " << i + 1;
+  EXPECT_NE(zunk.Errors().find(" retraces in "), std::string::npos) << zunk.Errors();
+}
+
 TEST_F(WindowTest, WithoutADisplayOneLineSuggestsHeadless) {
   for (const std::string& display : {std::string(), std::string(":97")}) {
     SCOPED_TRACE(display.empty() ? "no DISPLAY" : "DISPLAY " + display);
