@@ -15,7 +15,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "host/record_scaler.h"
+#include "host/recorder/record_scaler.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "demo/driver.h"
-#include "host/picture_converter.h"
-#include "host/scaler.h"
+#include "host/picture/picture_converter.h"
+#include "host/picture/scaler.h"
 #include "machine/board.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/music_host.h"
-#include "host/virtual_audio.h"
+#include "host/sound/music_host.h"
+#include "host/sound/virtual_audio.h"
 #include "machine/board.h"
 #include "music/player.h"
 

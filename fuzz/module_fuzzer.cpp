@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "host/module_file.h"
-#include "host/music_host.h"
-#include "host/virtual_audio.h"
+#include "host/sound/module_file.h"
+#include "host/sound/music_host.h"
+#include "host/sound/virtual_audio.h"
 #include "machine/board.h"
 #include "music/player.h"
 

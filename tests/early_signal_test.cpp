@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/options.h"
-#include "host/session.h"
-#include "host/signals.h"
+#include "host/desktop/desktop_platform.h"
+#include "host/desktop/signals.h"
+#include "host/program/options.h"
+#include "host/program/session.h"
 #include "program_runner.h"
 
 namespace {
@@ -22,7 +23,8 @@ TEST(EarlySignal, ASigtermBeforeThePowerOnEndsTheRunAtOnce) {
   options.headless = true;
   options.trace = dir.path() / "show.trace";
   {
-    host::Session session(options);
+    host::DesktopPlatform platform;
+    host::Session session(options, platform);
     kill(getpid(), SIGTERM);
     for (int i = 0; i < 1000 && host::PendingSignalExit() == 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

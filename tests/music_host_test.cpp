@@ -1,7 +1,7 @@
 // The host's half of the music: the file rules on a real file system, the
 // libopenmpt mixer, the virtual-time renderer, SDL audio without sound
 // hardware, the terminal, and the whole path from PlayModule to the sink.
-#include "host/music_host.h"
+#include "host/sound/music_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,13 +18,14 @@
 #include <future>
 #include <thread>
 
-#include "host/audio_sdl.h"
-#include "host/module_file.h"
-#include "host/module_openmpt.h"
-#include "host/openmpt_warm_up.h"
-#include "host/options.h"
-#include "host/terminal.h"
-#include "host/virtual_audio.h"
+#include "host/desktop/audio/audio_sdl.h"
+#include "host/desktop/audio/openmpt_warm_up_thread.h"
+#include "host/desktop/terminal.h"
+#include "host/program/options.h"
+#include "host/sound/module_file.h"
+#include "host/sound/module_openmpt.h"
+#include "host/sound/openmpt_warm_up.h"
+#include "host/sound/virtual_audio.h"
 #include "machine/board.h"
 #include "mod_builder.h"
 #include "music/mod_layout.h"

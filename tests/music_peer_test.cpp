@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <numeric>
 
-#include "host/music_host.h"
-#include "host/virtual_audio.h"
+#include "host/sound/music_host.h"
+#include "host/sound/virtual_audio.h"
 #include "machine/board.h"
 #include "mod_builder.h"
 #include "music/player.h"

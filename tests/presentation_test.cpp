@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "host/picture_converter.h"
-#include "host/picture_mailbox.h"
-#include "host/scaler.h"
-#include "host/window_monitor.h"
+#include "host/desktop/window/picture_mailbox.h"
+#include "host/desktop/window/window_monitor.h"
+#include "host/picture/picture_converter.h"
+#include "host/picture/scaler.h"
 
 namespace {
 

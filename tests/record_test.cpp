@@ -10,11 +10,11 @@
 #include <span>
 #include <vector>
 
-#include "host/record_media.h"
-#include "host/record_progress.h"
-#include "host/record_request.h"
-#include "host/record_scaler.h"
-#include "host/record_sound.h"
+#include "host/recorder/record_media.h"
+#include "host/recorder/record_progress.h"
+#include "host/recorder/record_request.h"
+#include "host/recorder/record_scaler.h"
+#include "host/recorder/record_sound.h"
 #include "program_runner.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "demo/driver.h"
 #include "demo/globals.h"
 #include "gfx/gfx.h"
-#include "host/trace_writer.h"
+#include "host/program/trace_writer.h"
 #include "machine/board.h"
 #include "machine/machine.h"
 

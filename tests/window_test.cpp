@@ -26,9 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/picture_converter.h"
-#include "host/presenter.h"
-#include "host/scaler.h"
+#include "host/desktop/window/presenter.h"
+#include "host/picture/picture_converter.h"
+#include "host/picture/scaler.h"
 #include "machine/machine.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.

@@ -1,0 +1,56 @@
+// The music in real time: an SDL audio device whose callback owns the module
+// and mixes it block by block on SDL's audio thread. The show's calls reach
+// the module under the device's lock, between two blocks.
+//
+// The block is 128 frames: at 11,025 Hz that is 11.6 ms, so a volume change
+// is mixed into the next block and heard about one VGA frame later, and SDL
+// converts the rate to the device's own.
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/sound/module_openmpt.h"
+#include "host/sound/sound_output.h"
+
+namespace host {
+
+class SdlAudio : public SoundOutput {
+ public:
+  static constexpr uint16_t kBlockFrames = 128;
+
+  // Starts SDL's audio subsystem; when that fails (no sound hardware, no
+  // driver) the outputs are empty and Start answers kNoOutput.
+  SdlAudio();
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  std::vector<std::string> DeviceNames() override;
+  music::StartOutcome Start(std::vector<uint8_t> image, uint16_t rate, uint16_t device, bool loop,
+                            const music::Volumes& volumes) override;
+  void SetVolumes(const music::Volumes& volumes) override;
+  void Stop() override;
+
+  // Frames mixed so far by the callback (for tests: is it running?).
+  uint64_t FramesMixed() const;
+
+ private:
+  static void Mix(void* self, Uint8* stream, int bytes);
+  // Closes the device a Stop has paused.
+  void Close();
+  // A device is open and its callback mixes the module.
+  bool Playing() const { return device_ != 0 && module_ != nullptr; }
+
+  bool subsystem_ = false;
+  std::string init_error_;
+  std::vector<std::string> names_;
+  SDL_AudioDeviceID device_ = 0;  // open, and paused once the module is gone
+  std::unique_ptr<OpenmptModule> module_;
+  uint64_t frames_mixed_ = 0;  // written by the callback, under the device's lock
+};
+
+}  // namespace host

@@ -1,0 +1,85 @@
+// The GPU's way. Two draws per picture: nearest-neighbour from the 320x200
+// texture into one a whole number of times larger, then linear from that
+// into the 4:3 area, so a pixel edge is softened in at most one screen pixel
+// and every row is as tall as every other.
+#include <stdexcept>
+#include <string>
+
+#include "host/desktop/window/presenter.h"
+
+namespace host {
+namespace {
+
+class RendererPresenter : public Presenter {
+ public:
+  explicit RendererPresenter(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    waits_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    max_texture_ = {info.max_texture_width > 0 ? info.max_texture_width : 4096,
+                    info.max_texture_height > 0 ? info.max_texture_height : 4096};
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kPictureWidth, kPictureHeight);
+    if (picture_ == nullptr) throw Failure("cannot create the picture's texture");
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+  }
+
+  ~RendererPresenter() override {
+    if (stage_ != nullptr) SDL_DestroyTexture(stage_);
+    SDL_DestroyTexture(picture_);
+    SDL_DestroyRenderer(renderer_);
+  }
+
+  void Resize() override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    area_ = PictureRect(w, h);
+    int sx = Prescale(kPictureWidth, area_.w), sy = Prescale(kPictureHeight, area_.h);
+    while (sx > 1 && kPictureWidth * sx > max_texture_.w) --sx;
+    while (sy > 1 && kPictureHeight * sy > max_texture_.h) --sy;
+    if (stage_ != nullptr && sx == stage_scale_.w && sy == stage_scale_.h) return;
+    if (stage_ != nullptr) SDL_DestroyTexture(stage_);
+    stage_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET,
+                               kPictureWidth * sx, kPictureHeight * sy);
+    if (stage_ == nullptr) throw Failure("cannot create the scaling texture");
+    SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
+    stage_scale_ = {sx, sy};
+  }
+
+  void Show(const IndexedPicture& picture) override {
+    ConvertPicture(picture.view(), *rgb_);
+    SDL_UpdateTexture(picture_, nullptr, rgb_->data(), kPictureWidth * sizeof(uint32_t));
+    SDL_SetRenderTarget(renderer_, stage_);
+    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect area{area_.x, area_.y, area_.w, area_.h};
+    SDL_RenderCopy(renderer_, stage_, nullptr, &area);
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool WaitsForRefresh() const override { return waits_; }
+
+ private:
+  static std::runtime_error Failure(const std::string& what) {
+    return std::runtime_error(what + ": " + SDL_GetError());
+  }
+
+  SDL_Renderer* renderer_;
+  std::unique_ptr<RgbPicture> rgb_ = std::make_unique<RgbPicture>();
+  SDL_Texture* picture_ = nullptr;
+  SDL_Texture* stage_ = nullptr;  // the whole-number enlargement
+  Size stage_scale_;
+  Size max_texture_;
+  Rect area_;
+  bool waits_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Renderer* renderer) {
+  return std::make_unique<RendererPresenter>(renderer);
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// The frame trace: one line per retrace, "<k> <t> <crc fb> <crc dac>", and
+// '#' remarks, written as the show runs.
+#pragma once
+
+#include <filesystem>
+
+#include "host/program/output_file.h"
+#include "machine/board.h"
+
+namespace host {
+
+class TraceWriter : public machine::Monitor {
+ public:
+  explicit TraceWriter(const std::filesystem::path& path);
+  void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
+  void Remark(machine::Tick t, std::string_view text) override;
+  void Commit() { file_.Commit(); }
+
+ private:
+  OutputFile file_;
+};
+
+// CRC-32 (zlib/IEEE) of a picture's frame buffer and DAC.
+uint32_t FrameCrc(const machine::Picture& picture);
+uint32_t DacCrc(const machine::Picture& picture);
+
+}  // namespace host

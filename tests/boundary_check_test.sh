@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The boundary check itself: a small tree with one file breaking each rule,
+# and one keeping them all, must be reported file by file, rule by rule.
+set -u
+check=$(dirname "$0")/boundary_check.sh
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+plant() {  # FILE LINE...
+  mkdir -p "$root/$(dirname "$1")"
+  local file=$1
+  shift
+  printf '%s\n' "$@" > "$root/$file"
+}
+plant demo/frame.cpp '#include <cstdint>' '#include <unistd.h>'
+plant machine/vga.cpp '#include "host/program/options.h"'
+plant host/program/session.cpp '#include "host/program/session.h"' '#include "host/desktop/signals.h"'
+plant host/program/output_file.cpp '#include <poll.h>'
+plant host/sound/music_host.cpp '#include <thread>' '#include "host/program/exit_codes.h"'
+plant host/picture/scaler.cpp '#include <SDL.h>'
+plant host/recorder/record_media.h '#include <libavformat/avformat.h>'
+plant host/recorder/record_writer.cpp '#include "host/desktop/terminal.h"'
+plant host/desktop/window/window_sdl.cpp '#include <SDL.h>' '#include <thread>' '#  include <libavcodec/avcodec.h>'
+plant host/desktop/audio/audio_sdl.cpp '#include <alsa/asoundlib.h>' '#include <libopenmpt/libopenmpt.hpp>'
+
+expected="demo/frame.cpp:2 includes unistd.h: the show and its machine see no host library and no OS header
+host/desktop/audio/audio_sdl.cpp:2 includes libopenmpt/libopenmpt.hpp: libopenmpt belongs to the sound (host/sound/)
+host/desktop/window/window_sdl.cpp:3 includes libavcodec/avcodec.h: FFmpeg belongs to the recorder (host/recorder/)
+host/picture/scaler.cpp:1 includes SDL.h: SDL, X11 and ALSA belong to the desktop platform (host/desktop/)
+host/program/session.cpp:2 includes host/desktop/signals.h: shared code may not include the desktop platform
+host/recorder/record_writer.cpp:1 includes host/desktop/terminal.h: only the desktop platform includes its own headers
+host/sound/music_host.cpp:1 includes thread: shared code includes nothing of one platform's (terminal, signals, waits, threads)
+machine/vga.cpp:1 includes host/program/options.h: the show and its machine see nothing of the host"
+
+actual=$("$check" "$root")
+status=$?
+if [[ $status -ne 1 || $actual != "$expected" ]]; then
+  echo "exit $status, expected 1; got:"
+  echo "$actual"
+  echo "expected:"
+  echo "$expected"
+  exit 1
+fi
+echo "the check names every planted violation"
