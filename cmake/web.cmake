@@ -1,8 +1,4 @@
 # The web build's settings, for Debian's Emscripten (3.1.6).
-if(NOT EMSCRIPTEN)
-  message(FATAL_ERROR "ZUNK_PLATFORM=web is built with Emscripten: cmake --preset web")
-endif()
-
 # Exceptions are off by default there, and a throw would abort.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/module_openmpt.h"
+#include "host/sound/module_openmpt.h"
 
 namespace {
 

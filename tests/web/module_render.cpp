@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/module_openmpt.h"
+#include "host/sound/module_openmpt.h"
 #include "music/mod_layout.h"
 
 namespace {
