@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/sound/module_openmpt.h"
+#include "music/mod_layout.h"
 
 namespace {
 
@@ -26,6 +27,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE uint8_t* zunk_mixer_image(uint32_t bytes) {
   image.assign(bytes, 0);
   return image.data();
+}
+
+// Lays out the image written as a whole module file, as the player does
+// before it starts one: for a page that mixes a file of its own. Returns
+// false when the file is shorter than its header says.
+EMSCRIPTEN_KEEPALIVE int zunk_mixer_lay_out() {
+  if (image.size() < music::kHeaderSize) return 0;
+  size_t size = music::ModuleSize(
+      std::span<const uint8_t, music::kHeaderSize>(image.data(), music::kHeaderSize));
+  if (image.size() < size) return 0;
+  image.resize(size);
+  image = music::NormalizeModule(image, false);
+  return 1;
 }
 
 // Starts the image (laid out by the player) at `rate` Hz, at the channel

@@ -34,6 +34,10 @@ class MixerProcessor extends AudioWorkletProcessor {
     if (message.type === 'start') {
       const m = this.mixer;
       m.HEAPU8.set(message.image, m._zunk_mixer_image(message.image.length));
+      if (message.file && !m._zunk_mixer_lay_out()) {
+        this.port.postMessage({ outcome: 1, detail: 'the module is shorter than its header says' });
+        return;
+      }
       const outcome = m._zunk_mixer_start(message.rate, message.loop ? 1 : 0, ...message.volumes);
       this.port.postMessage({ outcome, detail: outcome === 0 ? '' : 'libopenmpt refused the module' });
       if (outcome !== 0) return;

@@ -232,10 +232,11 @@ const page = {
   },
 
   draw(rgba, k, dueTick) {
+    // The show has run up to this moment: the picture is the newest one due.
+    const at = performance.now();
     frameImage.data.set(rgba);
     frameContext.putImageData(frameImage, 0, 0);
     screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
-    const at = performance.now();
     if (figures.firstPictureAt === null) figures.firstPictureAt = at;
     if (showing) figures.draws.push([k, origin + dueTick / kTicksPerMs, at]);
   },
