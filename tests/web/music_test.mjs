@@ -18,20 +18,19 @@ try {
     const context = new OfflineAudioContext(2, rate * seconds, rate);
     await context.audioWorklet.addModule('mixer_worklet.js');
     const module = await WebAssembly.compileStreaming(fetch('zunk-mixer.wasm'));
-    const node = new AudioWorkletNode(context, 'zunk-mixer', {
-      numberOfInputs: 0, outputChannelCount: [2], processorOptions: { module },
-    });
-    node.connect(context.destination);
-    // The file laid out by the player's rules, as module_render does natively.
+    // The file laid out by the player's rules, as module_render does natively,
+    // started with the worklet at frame 0.
     const file = new Uint8Array(await (await fetch('zunk.mod')).arrayBuffer());
+    const start = { type: 'start', image: file, file: true, rate, loop: true,
+                    volumes: [255, 255, 255, 255], frame: 0 };
+    const node = new AudioWorkletNode(context, 'zunk-mixer', {
+      numberOfInputs: 0, outputChannelCount: [2], processorOptions: { module, start },
+    });
     const reply = new Promise((resolve) => { node.port.onmessage = (e) => resolve(e.data); });
-    context.suspend(0);
+    node.connect(context.destination);
     const rendering = context.startRendering();
-    node.port.postMessage({ type: 'start', image: file, file: true, rate, loop: true,
-                            volumes: [255, 255, 255, 255], frame: 0 });
     const started = await reply;
     if (started.outcome !== 0) return started;
-    context.resume();
     const buffer = await rendering;
     const left = buffer.getChannelData(0);
     const right = buffer.getChannelData(1);

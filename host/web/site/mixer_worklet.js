@@ -6,31 +6,50 @@ import createMixer from './zunk-mixer.js';
 
 const kBlock = 128;
 
+// The runtime reads the time at start; the worklet's scope has no
+// performance clock, and the mixer needs no finer one than the date's.
+globalThis.performance ??= { now: () => Date.now() };
+// Nor crypto: libopenmpt seeds its generators from the random device, and
+// with its dither off (ours) they change nothing heard.
+globalThis.crypto ??= {
+  getRandomValues(array) {
+    for (let i = 0; i < array.length; ++i) array[i] = Math.floor(Math.random() * 256);
+    return array;
+  },
+};
+
 class MixerProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    this.events = [];       // { type, frame, ... } in the order the show made them
+    try {
+      this.setUp(options);
+    } catch (error) {
+      this.port.postMessage({ outcome: 3, detail: `the mixer could not start (${error.message})` });
+    }
+  }
+
+  // The mixer is instantiated at once, so that it is ready for the first
+  // message and the first block (an OfflineAudioContext renders before any
+  // promise of the worklet's could settle).
+  setUp(options) {
+    this.events = [];  // { type, frame, ... } in the order the show made them
     this.playing = false;
-    this.mixer = null;
-    this.waiting = [];
     this.port.onmessage = (event) => this.receive(event.data);
-    createMixer({
+    const mixer = {
+      // The worklet's scope has no URL: the module is handed over compiled.
+      locateFile: (path) => path,
       instantiateWasm: (imports, done) => {
-        WebAssembly.instantiate(options.processorOptions.module, imports).then(done);
-        return {};
+        const instance = new WebAssembly.Instance(options.processorOptions.module, imports);
+        done(instance);
+        return instance.exports;
       },
-    }).then((mixer) => {
-      this.mixer = mixer;
-      for (const message of this.waiting) this.receive(message);
-      this.waiting = [];
-    });
+    };
+    createMixer(mixer);
+    this.mixer = mixer;
+    if (options.processorOptions.start) this.receive(options.processorOptions.start);
   }
 
   receive(message) {
-    if (!this.mixer) {
-      this.waiting.push(message);
-      return;
-    }
     if (message.type === 'start') {
       const m = this.mixer;
       m.HEAPU8.set(message.image, m._zunk_mixer_image(message.image.length));
