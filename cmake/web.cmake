@@ -1,0 +1,13 @@
+# The web build's settings, for Debian's Emscripten (3.1.6).
+# Exceptions are off by default there, and a throw would abort.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# zunk_node_program(TARGET): a program the build or its tests run under node
+# (the cross-compiling emulator), on the host's own files. Node 20 cannot
+# fetch() the .wasm from a path, so it is compiled synchronously.
+function(zunk_node_program target)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1)
+endfunction()

@@ -1,0 +1,35 @@
+#include "host/web/page_clock.h"
+
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+
+namespace host::web {
+namespace {
+
+// Resolves at the next animation frame, or at `deadline` (performance.now()
+// milliseconds) when the tab is hidden; never while the page holds the show.
+EM_ASYNC_JS(void, page_wait_frame, (double deadline), { await Module.page.waitFrame(deadline); });
+
+}  // namespace
+
+machine::HostClock::TimePoint PageClock::Now() {
+  auto ns = static_cast<int64_t>(emscripten_get_now() * 1e6);
+  return TimePoint(std::chrono::nanoseconds(ns));
+}
+
+double PageClock::NowMilliseconds() {
+  return emscripten_get_now();
+}
+
+double PageClock::Milliseconds(TimePoint when) {
+  return std::chrono::duration<double, std::milli>(when.time_since_epoch()).count();
+}
+
+void PageClock::SleepUntil(TimePoint deadline) {
+  if (Now() >= deadline) return;
+  before_yield_();
+  page_wait_frame(deadline == TimePoint::max() ? -1.0 : Milliseconds(deadline));
+}
+
+}  // namespace host::web

@@ -1,0 +1,310 @@
+// The page around the program: its address becomes the program's arguments;
+// the program reaches the canvas, the console, the audio and the end of the
+// run through the `page` object below. Figures of the run are kept in
+// window.zunk for whoever measures it.
+import createZunk from './zunk.js';
+
+const query = new URLSearchParams(location.search);
+const headless = query.has('headless');
+const snapshot = query.get('snapshot');
+const showing = !headless && snapshot === null;
+
+const consoleText = document.getElementById('console');
+const screen = document.getElementById('screen');
+const notice = document.getElementById('notice');
+const traceText = document.getElementById('trace');
+
+// The VGA's dot clock: ticks per millisecond.
+const kTicksPerMs = 25175;
+const kWidth = 320;
+const kHeight = 200;
+
+const figures = {
+  menuAt: null,          // ms after navigation: the menu's prompt on the page
+  keyAt: null,           // the menu answered
+  firstPictureAt: null,  // the first mode 13h picture drawn
+  startedAt: null,       // the program's start (its .wasm compiled)
+  finishedAt: null,
+  draws: [],             // per drawn picture: retrace, its due time, when drawn
+  code: null,
+};
+window.zunk = figures;
+
+function say(text) {
+  notice.textContent = text;
+  notice.hidden = false;
+}
+
+// --- The console: the device menu ---------------------------------------
+
+let consoleContent = '';
+let keyWaiter = null;
+
+function renderConsole() {
+  consoleText.replaceChildren();
+  for (const line of consoleContent.split(/(?<=\n)/)) {
+    const item = /^([a-p])\.\s/.exec(line);
+    if (item) {
+      const span = document.createElement('span');
+      span.dataset.key = item[1];
+      span.textContent = line;
+      consoleText.append(span);
+    } else {
+      consoleText.append(line);
+    }
+  }
+}
+
+function answer(key) {
+  if (!keyWaiter) return;
+  const resolve = keyWaiter;
+  keyWaiter = null;
+  figures.keyAt = performance.now();
+  // The browser lets a page sound only from within a user's gesture: this
+  // key or tap is it.
+  if (key !== 'p') audio.unlock();
+  resolve(key.charCodeAt(0));
+}
+
+document.addEventListener('keydown', (event) => {
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
+  if (keyWaiter && event.key.length === 1) {
+    event.preventDefault();
+    answer(event.key.toLowerCase());
+  } else if (!keyWaiter && (event.key === 'f' || event.key === 'F')) {
+    toggleFullscreen();
+  }
+});
+consoleText.addEventListener('click', (event) => {
+  const line = event.target.closest('[data-key]');
+  if (line) answer(line.dataset.key);
+});
+
+// --- The picture ---------------------------------------------------------
+
+const frame = new OffscreenCanvas(kWidth, kHeight);
+const frameContext = frame.getContext('2d');
+const frameImage = new ImageData(kWidth, kHeight);
+const screenContext = screen.getContext('2d', { alpha: false });
+let origin = 0;  // performance.now() at the mode set: tick 0 of the schedule
+
+// As the window does: the largest 4:3 rectangle, first scaled up by whole
+// numbers (every pixel the same block), then filtered down to its size by the
+// browser, so no row is thicker than another.
+function layout() {
+  const ratio = window.devicePixelRatio || 1;
+  const width = innerWidth * ratio;
+  const height = innerHeight * ratio;
+  const w = Math.min(width, Math.floor(height * 4 / 3));
+  const h = Math.floor(w * 3 / 4);
+  screen.width = kWidth * Math.max(1, Math.ceil(w / kWidth));
+  screen.height = kHeight * Math.max(1, Math.ceil(h / kHeight));
+  screen.style.width = `${w / ratio}px`;
+  screen.style.height = `${h / ratio}px`;
+  screen.style.left = `${(width - w) / 2 / ratio}px`;
+  screen.style.top = `${(height - h) / 2 / ratio}px`;
+  screenContext.imageSmoothingEnabled = false;
+  screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+}
+addEventListener('resize', layout);
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else document.documentElement.requestFullscreen?.().catch(() => {});
+}
+screen.addEventListener('dblclick', toggleFullscreen);
+
+// --- Waiting for the next frame ------------------------------------------
+
+// A hidden tab gets no animation frames: its waits end on timers instead
+// (which the browser slows down), so the show catches up and its music
+// events keep coming.
+const waiters = new Set();
+let frozen = false;
+
+function wake(waiter) {
+  if (frozen || !waiters.delete(waiter)) return;
+  clearTimeout(waiter.timer);
+  waiter.resolve();
+}
+
+function armTimer(waiter) {
+  const ms = waiter.deadline < 0 ? 1000 : Math.max(0, waiter.deadline - performance.now());
+  waiter.timer = setTimeout(() => wake(waiter), ms);
+}
+
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden) for (const waiter of waiters) armTimer(waiter);
+});
+
+// --- The music -------------------------------------------------------------
+
+const audio = {
+  context: null,
+  node: null,
+  // The mixer's wasm is compiled once the page loads, so the key's sound
+  // starts at once.
+  mixer: showing ? WebAssembly.compileStreaming(fetch('zunk-mixer.wasm')) : null,
+  replies: [],
+
+  unlock() {
+    if (this.context) return;
+    try {
+      this.context = new AudioContext({ sampleRate: 11025, latencyHint: 'interactive' });
+      this.context.resume().catch(() => {});
+    } catch (error) {
+      page.soundFailure = `the page's audio could not start (${error.message})`;
+    }
+  },
+
+  async running() {
+    const context = this.context;
+    if (context.state === 'running') return true;
+    await Promise.race([context.resume(), new Promise((r) => setTimeout(r, 500))]);
+    return context.state === 'running';
+  },
+
+  request(message, transfer) {
+    return new Promise((resolve) => {
+      this.replies.push(resolve);
+      this.node.port.postMessage(message, transfer);
+    });
+  },
+
+  // The sample frame of the worklet's timeline heard at tick `tick` of the
+  // schedule (the output's latency included).
+  frameAt(tick) {
+    const context = this.context;
+    const stamp = context.getOutputTimestamp();
+    const when = origin + tick / kTicksPerMs;
+    const contextTime = stamp.contextTime + (when - stamp.performanceTime) / 1000;
+    return Math.round(contextTime * context.sampleRate);
+  },
+};
+
+async function startSound(image, loop, volumes, tick) {
+  audio.unlock();
+  if (!audio.context) return 3;
+  const context = audio.context;
+  await context.audioWorklet.addModule('mixer_worklet.js');
+  const module = await audio.mixer;
+  audio.node = new AudioWorkletNode(context, 'zunk-mixer', {
+    numberOfInputs: 0,
+    outputChannelCount: [2],
+    processorOptions: { module },
+  });
+  audio.node.port.onmessage = (event) => audio.replies.shift()?.(event.data);
+  audio.node.connect(context.destination);
+  if (!(await audio.running())) {
+    page.soundFailure = 'the browser did not let the page play sound';
+    return 3;
+  }
+  const reply = await audio.request(
+    { type: 'start', image, rate: context.sampleRate, loop, volumes, frame: audio.frameAt(tick) },
+    [image.buffer]);
+  page.soundFailure = reply.detail;
+  return reply.outcome;
+}
+
+// --- What the program calls ------------------------------------------------
+
+const page = {
+  soundFailure: '',
+
+  consoleWrite(text) {
+    consoleContent += text;
+    renderConsole();
+    if (figures.menuAt === null && consoleContent.includes('Select an output device')) {
+      figures.menuAt = performance.now();
+    }
+  },
+
+  consoleKey() {
+    return new Promise((resolve) => { keyWaiter = resolve; });
+  },
+
+  modeSet(mode, nowMs) {
+    if (mode !== 0x13) return;
+    origin = nowMs;
+    consoleText.hidden = true;
+    screen.hidden = false;
+    layout();
+  },
+
+  draw(rgba, k, dueTick) {
+    // The show has run up to this moment: the picture is the newest one due.
+    const at = performance.now();
+    frameImage.data.set(rgba);
+    frameContext.putImageData(frameImage, 0, 0);
+    screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+    if (figures.firstPictureAt === null) figures.firstPictureAt = at;
+    if (showing) figures.draws.push([k, origin + dueTick / kTicksPerMs, at]);
+  },
+
+  waitFrame(deadline) {
+    return new Promise((resolve) => {
+      const waiter = { resolve, deadline, timer: 0 };
+      waiters.add(waiter);
+      requestAnimationFrame(() => wake(waiter));
+      if (document.hidden) armTimer(waiter);
+    });
+  },
+
+  async soundStart(image, rate, loop, volumes, tick) {
+    try {
+      const outcome = await startSound(image, loop, volumes, tick);
+      if (outcome === 3) say(`No sound: ${page.soundFailure}. The show runs silent.`);
+      return outcome;
+    } catch (error) {
+      page.soundFailure = `the page's audio could not start (${error.message})`;
+      say(`No sound: ${page.soundFailure}. The show runs silent.`);
+      return 3;
+    }
+  },
+
+  soundVolumes(volumes, tick) {
+    audio.node?.port.postMessage({ type: 'volumes', volumes, frame: audio.frameAt(tick) });
+  },
+
+  soundStop(tick) {
+    audio.node?.port.postMessage({ type: 'stop', frame: audio.frameAt(tick) });
+  },
+
+  finish(code, trace, message) {
+    figures.finishedAt = performance.now();
+    figures.code = code;
+    if (message) say(message);
+    if (headless) {
+      traceText.textContent = trace;
+      traceText.hidden = false;
+    }
+    document.title = 'done';
+  },
+};
+
+// A test's hook: the show stops where it is, its last picture left on the
+// canvas, so that a screenshot and figures.draws agree.
+figures.freeze = () => { frozen = true; };
+
+// --- Start ---------------------------------------------------------------
+
+const args = [];
+if (query.has('seed')) args.push('--seed', query.get('seed'));
+if (query.has('device')) args.push('--device', query.get('device'));
+if (headless) args.push('--headless');
+if (snapshot !== null) args.push('--snapshot', snapshot);
+
+const moduleFile = fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+const music = await moduleFile;
+
+createZunk({
+  arguments: args,
+  page,
+  preRun: [(module) => {
+    // A module the site lacks leaves the show silent, as a missing file does.
+    if (music) module.FS.writeFile('/zunk.mod', new Uint8Array(music));
+    figures.startedAt = performance.now();
+  }],
+  printErr: (line) => console.warn(line),
+  onAbort: (what) => say(`The program stopped: ${what}`),
+});

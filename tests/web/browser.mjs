@@ -1,0 +1,48 @@
+// What the page's tests share: the site served on 127.0.0.1 by node's own
+// server, and Debian's Chromium driven by puppeteer-core.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.mod': 'application/octet-stream',
+};
+
+export async function serve(root) {
+  const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.ZUNK_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+
+// Opens `address` and waits until the run has finished (its title "done").
+export async function runToEnd(browser, address, timeout = 120000) {
+  const page = await browser.newPage();
+  await page.goto(address);
+  await page.waitForFunction(() => document.title === 'done', { timeout, polling: 50 });
+  return page;
+}
+
+export function fail(message) {
+  console.error(message);
+  process.exit(1);
+}
