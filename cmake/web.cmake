@@ -1,4 +1,7 @@
 # The web build's settings, for Debian's Emscripten (3.1.6).
+# zlib and libpng, which it compiles from their sources, are C.
+enable_language(C)
+
 # Exceptions are off by default there, and a throw would abort.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

@@ -19,18 +19,4 @@ class PageSound : public SoundOutput {
   void Stop() override;
 };
 
-// The music of a run that shows no picture in real time (the trace, a
-// snapshot): the module is taken as it is and not mixed, which changes
-// nothing the show does or shows.
-class UnheardSound : public SoundOutput {
- public:
-  std::vector<std::string> DeviceNames() override { return {}; }
-  music::StartOutcome Start(std::vector<uint8_t>, uint16_t, uint16_t, bool,
-                            const music::Volumes&) override {
-    return {};
-  }
-  void SetVolumes(const music::Volumes&) override {}
-  void Stop() override {}
-};
-
 }  // namespace host::web

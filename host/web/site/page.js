@@ -270,15 +270,30 @@ const page = {
     audio.node?.port.postMessage({ type: 'stop', frame: audio.frameAt(tick) });
   },
 
-  finish(code, trace, message) {
+  finish(code) {
     figures.finishedAt = performance.now();
     figures.code = code;
-    if (message) say(message);
+    if (code !== 0 && complaints.length) say(complaints.join('\n'));
     if (headless) {
-      traceText.textContent = trace;
+      traceText.textContent = readOutput(kTraceFile, 'utf8') ?? '';
       traceText.hidden = false;
     }
-    document.title = 'done';
+    const still = snapshot !== null && code === 0 ? readOutput(kSnapshotFile) : null;
+    if (!still) {
+      document.title = 'done';
+      return;
+    }
+    // The program's own PNG of that retrace, its colours as they are.
+    createImageBitmap(new Blob([still], { type: 'image/png' }),
+                      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' })
+      .then((bitmap) => {
+        frameContext.drawImage(bitmap, 0, 0);
+        consoleText.hidden = true;
+        screen.hidden = false;
+        layout();
+      })
+      .catch((error) => say(`The snapshot could not be shown: ${error.message}`))
+      .finally(() => { document.title = 'done'; });
   },
 };
 
@@ -288,11 +303,29 @@ figures.freeze = () => { frozen = true; };
 
 // --- Start ---------------------------------------------------------------
 
+// Where a headless run writes its trace and a snapshot run its picture, in
+// the program's file system, for the page to show when it ends.
+const kTraceFile = '/zunk.trace';
+const kSnapshotFile = '/snapshot.png';
+let program = null;
+const complaints = [];  // the program's standard error
+
+function readOutput(path, encoding) {
+  try {
+    return program.FS.readFile(path, encoding ? { encoding } : {});
+  } catch {
+    return null;
+  }
+}
+
+// The address as the program's command line: ?seed=N, ?device=L, ?headless,
+// ?snapshot=K (the picture of retrace K, from the headless show).
 const args = [];
 if (query.has('seed')) args.push('--seed', query.get('seed'));
 if (query.has('device')) args.push('--device', query.get('device'));
-if (headless) args.push('--headless');
-if (snapshot !== null) args.push('--snapshot', snapshot);
+if (headless || snapshot !== null) args.push('--headless');
+if (headless) args.push('--trace', kTraceFile);
+if (snapshot !== null) args.push('--snapshot', `${snapshot}:${kSnapshotFile}`);
 
 const moduleFile = fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
 const music = await moduleFile;
@@ -301,10 +334,14 @@ createZunk({
   arguments: args,
   page,
   preRun: [(module) => {
+    program = module;
     // A module the site lacks leaves the show silent, as a missing file does.
     if (music) module.FS.writeFile('/zunk.mod', new Uint8Array(music));
     figures.startedAt = performance.now();
   }],
-  printErr: (line) => console.warn(line),
+  printErr: (line) => {
+    complaints.push(line);
+    console.warn(line);
+  },
   onAbort: (what) => say(`The program stopped: ${what}`),
 });
