@@ -142,9 +142,6 @@ document.addEventListener('visibilitychange', () => {
 const audio = {
   context: null,
   node: null,
-  // The mixer's wasm is compiled once the page loads, so the key's sound
-  // starts at once.
-  mixer: showing ? WebAssembly.compileStreaming(fetch('zunk-mixer.wasm')) : null,
   replies: [],
 
   unlock() {
@@ -187,7 +184,7 @@ async function startSound(image, loop, volumes, tick) {
   if (!audio.context) return 3;
   const context = audio.context;
   await context.audioWorklet.addModule('mixer_worklet.js');
-  const module = await audio.mixer;
+  const module = await programWasm;
   audio.node = new AudioWorkletNode(context, 'zunk-mixer', {
     numberOfInputs: 0,
     outputChannelCount: [2],
@@ -250,24 +247,41 @@ const page = {
     });
   },
 
-  async soundStart(image, rate, loop, volumes, tick) {
-    try {
-      const outcome = await startSound(image, loop, volumes, tick);
-      if (outcome === 3) say(`No sound: ${page.soundFailure}. The show runs silent.`);
-      return outcome;
-    } catch (error) {
-      page.soundFailure = `the page's audio could not start (${error.message})`;
-      say(`No sound: ${page.soundFailure}. The show runs silent.`);
+  // The show goes on at once: the worklet is readied meanwhile (its
+  // addModule and the mixer's instance take tens of milliseconds), and the
+  // music then starts where its tick has gone. The events after it wait
+  // their turn; each keeps its own frame. If the sound cannot start after
+  // all, the page says so and the show runs on silent.
+  soundStart(image, rate, loop, volumes, tick) {
+    const silent = (why) => {
+      page.soundFailure = why;
+      say(`No sound: ${why}. The show runs silent.`);
+    };
+    audio.unlock();
+    if (!audio.context) {
+      silent(page.soundFailure || "the page's audio could not start");
       return 3;
     }
+    audio.ready = startSound(image, loop, volumes, tick)
+      .then((outcome) => {
+        if (outcome !== 0) silent(page.soundFailure);
+        return outcome === 0;
+      })
+      .catch((error) => {
+        silent(`the page's audio could not start (${error.message})`);
+        return false;
+      });
+    return 0;
   },
 
   soundVolumes(volumes, tick) {
-    audio.node?.port.postMessage({ type: 'volumes', volumes, frame: audio.frameAt(tick) });
+    const frame = audio.frameAt(tick);
+    audio.ready?.then((on) => on && audio.node.port.postMessage({ type: 'volumes', volumes, frame }));
   },
 
   soundStop(tick) {
-    audio.node?.port.postMessage({ type: 'stop', frame: audio.frameAt(tick) });
+    const frame = audio.frameAt(tick);
+    audio.ready?.then((on) => on && audio.node.port.postMessage({ type: 'stop', frame }));
   },
 
   finish(code) {
@@ -303,6 +317,11 @@ figures.freeze = () => { frozen = true; };
 
 // --- Start ---------------------------------------------------------------
 
+// Both asked for at once, from the page's first moment (index.html preloads
+// them): the program's .wasm and the music.
+const programWasm = WebAssembly.compileStreaming(fetch('zunk.wasm'));
+const music = await fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+
 // Where a headless run writes its trace and a snapshot run its picture, in
 // the program's file system, for the page to show when it ends.
 const kTraceFile = '/zunk.trace';
@@ -327,12 +346,17 @@ if (headless || snapshot !== null) args.push('--headless');
 if (headless) args.push('--trace', kTraceFile);
 if (snapshot !== null) args.push('--snapshot', `${snapshot}:${kSnapshotFile}`);
 
-const moduleFile = fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
-const music = await moduleFile;
-
 createZunk({
   arguments: args,
   page,
+  // The .wasm compiled once, while it streams in: the program runs it, and
+  // the worklet's mixer a second instance of it.
+  instantiateWasm: (imports, done) => {
+    programWasm.then((compiled) => WebAssembly.instantiate(compiled, imports))
+      .then((instance) => done(instance))
+      .catch((error) => say(`The program could not start: ${error.message}`));
+    return {};
+  },
   preRun: [(module) => {
     program = module;
     // A module the site lacks leaves the show silent, as a missing file does.
