@@ -1,6 +1,6 @@
-// The music in a page: mixed by libopenmpt in the page's AudioWorklet (its
-// own wasm, worklet_mixer.cpp) with the program's settings, so it goes on
-// while the show waits or the tab is hidden. Each call is stamped with the
+// The music in a page: mixed by libopenmpt in the page's AudioWorklet (an
+// instance of the program's own .wasm, mixer_exports.cpp) with the program's
+// settings, so it goes on while the show waits or the tab is hidden. Each call is stamped with the
 // show's tick, and the worklet makes it take effect at the sample of that
 // tick on the schedule, heard when the picture of that tick is shown.
 #pragma once
