@@ -5,14 +5,31 @@
 // the files a headless run wrote (the trace, a snapshot).
 #include <emscripten/emscripten.h>
 
+#include <array>
+
 #include "host/program/program_main.h"
+#include "host/web/canvas_presenter.h"
 #include "host/web/web_platform.h"
 
 namespace {
 
 EM_JS(void, page_finish, (int code), { Module.page.finish(code); });
 
+std::array<uint8_t, host::kPicturePixels * 4> still;
+
 }  // namespace
+
+// A snapshot run's picture, its PNG decoded by the page into this buffer
+// (320x200 RGBA), is shown through the same presenter as the show's
+// pictures, so it is the screen the show had at that retrace.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* zunk_still_pixels() {
+  return still.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zunk_still_show() {
+  static host::web::CanvasPresenter presenter;
+  presenter.Present(host::web::PictureFromRgba(still.data()), -1, 0);
+}
 
 int main(int argc, char** argv) {
   host::web::WebPlatform platform;

@@ -82,29 +82,30 @@ consoleText.addEventListener('click', (event) => {
 
 // --- The picture ---------------------------------------------------------
 
-const frame = new OffscreenCanvas(kWidth, kHeight);
-const frameContext = frame.getContext('2d');
-const frameImage = new ImageData(kWidth, kHeight);
 const screenContext = screen.getContext('2d', { alpha: false });
 let origin = 0;  // performance.now() at the mode set: tick 0 of the schedule
+let stillShown = false;
 
-// As the window does: the largest 4:3 rectangle, first scaled up by whole
-// numbers (every pixel the same block), then filtered down to its size by the
-// browser, so no row is thicker than another.
+// As the window does: the largest 4:3 rectangle, its canvas as many pixels
+// as the screen has there. The program scales each picture to it (first by
+// whole numbers, then filtered down, so no row is thicker than another), and
+// the browser only copies it.
 function layout() {
   const ratio = window.devicePixelRatio || 1;
-  const width = innerWidth * ratio;
-  const height = innerHeight * ratio;
-  const w = Math.min(width, Math.floor(height * 4 / 3));
+  const width = Math.round(innerWidth * ratio);
+  const height = Math.round(innerHeight * ratio);
+  const w = Math.max(4, Math.min(width, Math.floor(height * 4 / 3)));
   const h = Math.floor(w * 3 / 4);
-  screen.width = kWidth * Math.max(1, Math.ceil(w / kWidth));
-  screen.height = kHeight * Math.max(1, Math.ceil(h / kHeight));
+  // A canvas given its size anew is cleared, even the same size.
+  if (screen.width !== w || screen.height !== h) {
+    screen.width = w;
+    screen.height = h;
+  }
   screen.style.width = `${w / ratio}px`;
   screen.style.height = `${h / ratio}px`;
   screen.style.left = `${(width - w) / 2 / ratio}px`;
   screen.style.top = `${(height - h) / 2 / ratio}px`;
-  screenContext.imageSmoothingEnabled = false;
-  screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+  if (stillShown) program._zunk_still_show();
 }
 addEventListener('resize', layout);
 
@@ -228,12 +229,19 @@ const page = {
     layout();
   },
 
-  draw(rgba, k, dueTick) {
-    // The show has run up to this moment: the picture is the newest one due.
-    const at = performance.now();
-    frameImage.data.set(rgba);
-    frameContext.putImageData(frameImage, 0, 0);
-    screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+  canvasSize() {
+    return [screen.width, screen.height];
+  },
+
+  // The picture, scaled to the canvas, in the program's memory; only the
+  // rectangles that changed are copied.
+  // `at`: when the show stopped, the picture then the newest one due.
+  draw(pixels, w, h, rects, k, dueTick, at) {
+    const image = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, pixels, w * h * 4), w, h);
+    for (let i = 0; i < rects.length; i += 4) {
+      screenContext.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+    }
+    if (k < 0) return;
     if (figures.firstPictureAt === null) figures.firstPictureAt = at;
     if (showing) figures.draws.push([k, origin + dueTick / kTicksPerMs, at]);
   },
@@ -301,9 +309,13 @@ const page = {
     createImageBitmap(new Blob([still], { type: 'image/png' }),
                       { colorSpaceConversion: 'none', premultiplyAlpha: 'none' })
       .then((bitmap) => {
-        frameContext.drawImage(bitmap, 0, 0);
+        const decoded = new OffscreenCanvas(kWidth, kHeight).getContext('2d');
+        decoded.drawImage(bitmap, 0, 0);
+        const rgba = decoded.getImageData(0, 0, kWidth, kHeight).data;
+        program.HEAPU8.set(rgba, program._zunk_still_pixels());
         consoleText.hidden = true;
         screen.hidden = false;
+        stillShown = true;
         layout();
       })
       .catch((error) => say(`The snapshot could not be shown: ${error.message}`))
