@@ -1,6 +1,12 @@
 # The web build's settings, for Debian's Emscripten (3.1.6).
+# zlib and libpng, which it compiles from their sources, are C.
+enable_language(C)
+
 # Exceptions are off by default there, and a throw would abort.
 add_compile_options(-fexceptions)
+# WebAssembly's 128-bit vectors (every current browser has them): the
+# picture's scale and the music's mixing loops are vectorised.
+add_compile_options(-msimd128)
 add_link_options(-fexceptions)
 
 # zunk_node_program(TARGET): a program the build or its tests run under node

@@ -9,7 +9,9 @@
 #   - the shared folders (host/program, host/sound, host/picture) include
 #     nothing of one platform's: no terminal, no signals, no poll() waits, no
 #     threads;
-#   - nothing outside host/desktop/ includes the desktop's headers.
+#   - Emscripten's headers only in host/web/;
+#   - nothing outside a platform's folder (host/desktop/, host/web/) includes
+#     that platform's headers.
 #
 # Usage: boundary_check.sh ROOT. Prints one line per broken rule, the file
 # and line, the header and the rule, and exits 1; or "boundary clean".
@@ -25,7 +27,7 @@ allowed=(
 show='^(demo|gfx|sine|music|machine)/'
 shared='^host/(program|sound|picture)/'
 os_header='^(unistd\.h|sys/|fcntl\.h|termios\.h|pthread\.h|signal\.h|poll\.h)'
-host_library='^(SDL|libav|libsw|libopenmpt|png\.h|zlib\.h|X11/|alsa/)'
+host_library='^(SDL|libav|libsw|libopenmpt|png\.h|zlib\.h|X11/|alsa/|emscripten)'
 platform_only='^(termios\.h|signal\.h|poll\.h|pthread\.h|thread|future|condition_variable)$'
 
 # The rule `header`, included by `file`, breaks; nothing when none.
@@ -45,11 +47,13 @@ broken_rule() {
     echo "FFmpeg belongs to the recorder (host/recorder/)"
   elif [[ $header == libopenmpt* && $file != host/sound/* ]]; then
     echo "libopenmpt belongs to the sound (host/sound/)"
-  elif [[ $header == host/desktop/* && $file != host/desktop/* ]]; then
+  elif [[ $header == emscripten* && $file != host/web/* ]]; then
+    echo "Emscripten belongs to the web platform (host/web/)"
+  elif [[ $header =~ ^host/(desktop|web)/ && $file != "${BASH_REMATCH[0]}"* ]]; then
     if [[ $file =~ $shared ]]; then
-      echo "shared code may not include the desktop platform"
+      echo "shared code may not include a platform"
     else
-      echo "only the desktop platform includes its own headers"
+      echo "only a platform includes its own headers"
     fi
   elif [[ $file =~ $shared && $header =~ $platform_only ]]; then
     echo "shared code includes nothing of one platform's (terminal, signals, waits, threads)"

@@ -22,13 +22,18 @@ plant host/recorder/record_media.h '#include <libavformat/avformat.h>'
 plant host/recorder/record_writer.cpp '#include "host/desktop/terminal.h"'
 plant host/desktop/window/window_sdl.cpp '#include <SDL.h>' '#include <thread>' '#  include <libavcodec/avcodec.h>'
 plant host/desktop/audio/audio_sdl.cpp '#include <alsa/asoundlib.h>' '#include <libopenmpt/libopenmpt.hpp>'
+plant host/sound/module_file.cpp '#include <emscripten/emscripten.h>'
+plant host/desktop/terminal.cpp '#include "host/web/page_console.h"'
+plant host/web/page_clock.cpp '#include <emscripten/emscripten.h>' '#include "host/web/page_clock.h"'
 
 expected="demo/frame.cpp:2 includes unistd.h: the show and its machine see no host library and no OS header
 host/desktop/audio/audio_sdl.cpp:2 includes libopenmpt/libopenmpt.hpp: libopenmpt belongs to the sound (host/sound/)
+host/desktop/terminal.cpp:1 includes host/web/page_console.h: only a platform includes its own headers
 host/desktop/window/window_sdl.cpp:3 includes libavcodec/avcodec.h: FFmpeg belongs to the recorder (host/recorder/)
 host/picture/scaler.cpp:1 includes SDL.h: SDL, X11 and ALSA belong to the desktop platform (host/desktop/)
-host/program/session.cpp:2 includes host/desktop/signals.h: shared code may not include the desktop platform
-host/recorder/record_writer.cpp:1 includes host/desktop/terminal.h: only the desktop platform includes its own headers
+host/program/session.cpp:2 includes host/desktop/signals.h: shared code may not include a platform
+host/recorder/record_writer.cpp:1 includes host/desktop/terminal.h: only a platform includes its own headers
+host/sound/module_file.cpp:1 includes emscripten/emscripten.h: Emscripten belongs to the web platform (host/web/)
 host/sound/music_host.cpp:1 includes thread: shared code includes nothing of one platform's (terminal, signals, waits, threads)
 machine/vga.cpp:1 includes host/program/options.h: the show and its machine see nothing of the host"
 

@@ -38,7 +38,7 @@ std::unique_ptr<MusicHost> Session::MusicFor(machine::ClockKind clock) {
                                      options_.device, Modules());
 }
 
-int Session::Run(machine::ClockKind clock) {
+int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
   if (record_) {
     record_->ShowProgress(ShowLength());
     if (int code = platform_.PendingExit(); code != 0) return code;
@@ -46,6 +46,7 @@ int Session::Run(machine::ClockKind clock) {
   machine::Config config;
   config.clock = clock;
   config.seed = options_.seed;
+  config.host_clock = host_clock;
   machine::Boot(config);
   // Power-on clears any halt request: one from a signal that came while the
   // options were read and the files opened must be made again.

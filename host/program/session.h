@@ -36,8 +36,9 @@ class Session {
   // Boots the machine on `clock`, runs the program and, if it ended normally,
   // puts the output files in place; with --stats, prints their line however
   // it ended. Returns the program's exit code. Safe to call on a thread of
-  // its own.
-  int Run(machine::ClockKind clock);
+  // its own. A real clock takes its time from `host_clock` (a platform whose
+  // waits cannot block, the page's), or from the host's monotonic clock.
+  int Run(machine::ClockKind clock, machine::HostClock* host_clock = nullptr);
 
  private:
   std::unique_ptr<MusicHost> MusicFor(machine::ClockKind clock);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/picture/picture_converter.h"
+#include "host/web/canvas_presenter.h"
 #include "machine/board.h"
 
 namespace host::web {
@@ -26,7 +27,7 @@ class PageScreen : public machine::Monitor {
   uint64_t latched_ = 0;  // retraces latched in mode 13h
   machine::Tick due_ = 0;
   bool drawn_ = true;
-  std::array<uint32_t, kPicturePixels> rgba_{};
+  CanvasPresenter presenter_;
 };
 
 }  // namespace host::web

@@ -7,14 +7,14 @@
 namespace host::web {
 namespace {
 
-// 0 playing, 1 refused by the library, 2 out of memory, 3 no sound output
-// (the page's audio could not start); `detail` gets the reason.
-EM_ASYNC_JS(
-    int, page_sound_start,
-    (const uint8_t* image, size_t size, int rate, int loop, const uint8_t* volumes, double tick), {
-      return await Module.page.soundStart(HEAPU8.slice(image, image + size), rate, loop,
-                                          Array.from(HEAPU8.subarray(volumes, volumes + 4)), tick);
-    });
+// 0 starting, 3 no sound output (the page's audio could not start); a later
+// failure (the library refusing the module) the page reports itself.
+EM_JS(int, page_sound_start,
+      (const uint8_t* image, size_t size, int rate, int loop, const uint8_t* volumes, double tick),
+      {
+        return Module.page.soundStart(HEAPU8.slice(image, image + size), rate, loop,
+                                      Array.from(HEAPU8.subarray(volumes, volumes + 4)), tick);
+      });
 
 EM_JS(void, page_sound_volumes, (const uint8_t* volumes, double tick),
       { Module.page.soundVolumes(Array.from(HEAPU8.subarray(volumes, volumes + 4)), tick); });

@@ -1,6 +1,6 @@
-// The music in a page: mixed by libopenmpt in the page's AudioWorklet (its
-// own wasm, worklet_mixer.cpp) with the program's settings, so it goes on
-// while the show waits or the tab is hidden. Each call is stamped with the
+// The music in a page: mixed by libopenmpt in the page's AudioWorklet (an
+// instance of the program's own .wasm, mixer_exports.cpp) with the program's
+// settings, so it goes on while the show waits or the tab is hidden. Each call is stamped with the
 // show's tick, and the worklet makes it take effect at the sample of that
 // tick on the schedule, heard when the picture of that tick is shown.
 #pragma once
@@ -17,20 +17,6 @@ class PageSound : public SoundOutput {
                             const music::Volumes& volumes) override;
   void SetVolumes(const music::Volumes& volumes) override;
   void Stop() override;
-};
-
-// The music of a run that shows no picture in real time (the trace, a
-// snapshot): the module is taken as it is and not mixed, which changes
-// nothing the show does or shows.
-class UnheardSound : public SoundOutput {
- public:
-  std::vector<std::string> DeviceNames() override { return {}; }
-  music::StartOutcome Start(std::vector<uint8_t>, uint16_t, uint16_t, bool,
-                            const music::Volumes&) override {
-    return {};
-  }
-  void SetVolumes(const music::Volumes&) override {}
-  void Stop() override {}
 };
 
 }  // namespace host::web

@@ -17,7 +17,7 @@ try {
     const rate = 11025;
     const context = new OfflineAudioContext(2, rate * seconds, rate);
     await context.audioWorklet.addModule('mixer_worklet.js');
-    const module = await WebAssembly.compileStreaming(fetch('zunk-mixer.wasm'));
+    const module = await WebAssembly.compileStreaming(fetch('zunk.wasm'));
     // The file laid out by the player's rules, as module_render does natively,
     // started with the worklet at frame 0.
     const file = new Uint8Array(await (await fetch('zunk.mod')).arrayBuffer());

@@ -1,8 +1,9 @@
-// The music's mixer on the audio thread: libopenmpt in wasm (zunk-mixer),
+// The music's mixer on the audio thread: libopenmpt in wasm (the program's
+// own .wasm, a second instance of it whose main never runs),
 // started, changed and stopped at the sample frames the page names, so that
 // each of the show's music events sounds at its tick of the schedule
 // whatever the page's thread is doing.
-import createMixer from './zunk-mixer.js';
+import createZunk from './zunk.js';
 
 const kBlock = 128;
 
@@ -36,6 +37,7 @@ class MixerProcessor extends AudioWorkletProcessor {
     this.playing = false;
     this.port.onmessage = (event) => this.receive(event.data);
     const mixer = {
+      noInitialRun: true,
       // The worklet's scope has no URL: the module is handed over compiled.
       locateFile: (path) => path,
       instantiateWasm: (imports, done) => {
@@ -44,7 +46,7 @@ class MixerProcessor extends AudioWorkletProcessor {
         return instance.exports;
       },
     };
-    createMixer(mixer);
+    createZunk(mixer);
     this.mixer = mixer;
     if (options.processorOptions.start) this.receive(options.processorOptions.start);
   }

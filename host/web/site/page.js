@@ -82,29 +82,30 @@ consoleText.addEventListener('click', (event) => {
 
 // --- The picture ---------------------------------------------------------
 
-const frame = new OffscreenCanvas(kWidth, kHeight);
-const frameContext = frame.getContext('2d');
-const frameImage = new ImageData(kWidth, kHeight);
 const screenContext = screen.getContext('2d', { alpha: false });
 let origin = 0;  // performance.now() at the mode set: tick 0 of the schedule
+let stillShown = false;
 
-// As the window does: the largest 4:3 rectangle, first scaled up by whole
-// numbers (every pixel the same block), then filtered down to its size by the
-// browser, so no row is thicker than another.
+// As the window does: the largest 4:3 rectangle, its canvas as many pixels
+// as the screen has there. The program scales each picture to it (first by
+// whole numbers, then filtered down, so no row is thicker than another), and
+// the browser only copies it.
 function layout() {
   const ratio = window.devicePixelRatio || 1;
-  const width = innerWidth * ratio;
-  const height = innerHeight * ratio;
-  const w = Math.min(width, Math.floor(height * 4 / 3));
+  const width = Math.round(innerWidth * ratio);
+  const height = Math.round(innerHeight * ratio);
+  const w = Math.max(4, Math.min(width, Math.floor(height * 4 / 3)));
   const h = Math.floor(w * 3 / 4);
-  screen.width = kWidth * Math.max(1, Math.ceil(w / kWidth));
-  screen.height = kHeight * Math.max(1, Math.ceil(h / kHeight));
+  // A canvas given its size anew is cleared, even the same size.
+  if (screen.width !== w || screen.height !== h) {
+    screen.width = w;
+    screen.height = h;
+  }
   screen.style.width = `${w / ratio}px`;
   screen.style.height = `${h / ratio}px`;
   screen.style.left = `${(width - w) / 2 / ratio}px`;
   screen.style.top = `${(height - h) / 2 / ratio}px`;
-  screenContext.imageSmoothingEnabled = false;
-  screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+  if (stillShown) program._zunk_still_show();
 }
 addEventListener('resize', layout);
 
@@ -142,9 +143,6 @@ document.addEventListener('visibilitychange', () => {
 const audio = {
   context: null,
   node: null,
-  // The mixer's wasm is compiled once the page loads, so the key's sound
-  // starts at once.
-  mixer: showing ? WebAssembly.compileStreaming(fetch('zunk-mixer.wasm')) : null,
   replies: [],
 
   unlock() {
@@ -187,7 +185,7 @@ async function startSound(image, loop, volumes, tick) {
   if (!audio.context) return 3;
   const context = audio.context;
   await context.audioWorklet.addModule('mixer_worklet.js');
-  const module = await audio.mixer;
+  const module = await programWasm;
   audio.node = new AudioWorkletNode(context, 'zunk-mixer', {
     numberOfInputs: 0,
     outputChannelCount: [2],
@@ -231,12 +229,19 @@ const page = {
     layout();
   },
 
-  draw(rgba, k, dueTick) {
-    // The show has run up to this moment: the picture is the newest one due.
-    const at = performance.now();
-    frameImage.data.set(rgba);
-    frameContext.putImageData(frameImage, 0, 0);
-    screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+  canvasSize() {
+    return [screen.width, screen.height];
+  },
+
+  // The picture, scaled to the canvas, in the program's memory; only the
+  // rectangles that changed are copied.
+  // `at`: when the show stopped, the picture then the newest one due.
+  draw(pixels, w, h, rects, k, dueTick, at) {
+    const image = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, pixels, w * h * 4), w, h);
+    for (let i = 0; i < rects.length; i += 4) {
+      screenContext.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+    }
+    if (k < 0) return;
     if (figures.firstPictureAt === null) figures.firstPictureAt = at;
     if (showing) figures.draws.push([k, origin + dueTick / kTicksPerMs, at]);
   },
@@ -250,35 +255,71 @@ const page = {
     });
   },
 
-  async soundStart(image, rate, loop, volumes, tick) {
-    try {
-      const outcome = await startSound(image, loop, volumes, tick);
-      if (outcome === 3) say(`No sound: ${page.soundFailure}. The show runs silent.`);
-      return outcome;
-    } catch (error) {
-      page.soundFailure = `the page's audio could not start (${error.message})`;
-      say(`No sound: ${page.soundFailure}. The show runs silent.`);
+  // The show goes on at once: the worklet is readied meanwhile (its
+  // addModule and the mixer's instance take tens of milliseconds), and the
+  // music then starts where its tick has gone. The events after it wait
+  // their turn; each keeps its own frame. If the sound cannot start after
+  // all, the page says so and the show runs on silent.
+  soundStart(image, rate, loop, volumes, tick) {
+    const silent = (why) => {
+      page.soundFailure = why;
+      say(`No sound: ${why}. The show runs silent.`);
+    };
+    audio.unlock();
+    if (!audio.context) {
+      silent(page.soundFailure || "the page's audio could not start");
       return 3;
     }
+    audio.ready = startSound(image, loop, volumes, tick)
+      .then((outcome) => {
+        if (outcome !== 0) silent(page.soundFailure);
+        return outcome === 0;
+      })
+      .catch((error) => {
+        silent(`the page's audio could not start (${error.message})`);
+        return false;
+      });
+    return 0;
   },
 
   soundVolumes(volumes, tick) {
-    audio.node?.port.postMessage({ type: 'volumes', volumes, frame: audio.frameAt(tick) });
+    const frame = audio.frameAt(tick);
+    audio.ready?.then((on) => on && audio.node.port.postMessage({ type: 'volumes', volumes, frame }));
   },
 
   soundStop(tick) {
-    audio.node?.port.postMessage({ type: 'stop', frame: audio.frameAt(tick) });
+    const frame = audio.frameAt(tick);
+    audio.ready?.then((on) => on && audio.node.port.postMessage({ type: 'stop', frame }));
   },
 
-  finish(code, trace, message) {
+  finish(code) {
     figures.finishedAt = performance.now();
     figures.code = code;
-    if (message) say(message);
+    if (code !== 0 && complaints.length) say(complaints.join('\n'));
     if (headless) {
-      traceText.textContent = trace;
+      traceText.textContent = readOutput(kTraceFile, 'utf8') ?? '';
       traceText.hidden = false;
     }
-    document.title = 'done';
+    const still = snapshot !== null && code === 0 ? readOutput(kSnapshotFile) : null;
+    if (!still) {
+      document.title = 'done';
+      return;
+    }
+    // The program's own PNG of that retrace, its colours as they are.
+    createImageBitmap(new Blob([still], { type: 'image/png' }),
+                      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' })
+      .then((bitmap) => {
+        const decoded = new OffscreenCanvas(kWidth, kHeight).getContext('2d');
+        decoded.drawImage(bitmap, 0, 0);
+        const rgba = decoded.getImageData(0, 0, kWidth, kHeight).data;
+        program.HEAPU8.set(rgba, program._zunk_still_pixels());
+        consoleText.hidden = true;
+        screen.hidden = false;
+        stillShown = true;
+        layout();
+      })
+      .catch((error) => say(`The snapshot could not be shown: ${error.message}`))
+      .finally(() => { document.title = 'done'; });
   },
 };
 
@@ -288,23 +329,55 @@ figures.freeze = () => { frozen = true; };
 
 // --- Start ---------------------------------------------------------------
 
+// Both asked for at once, from the page's first moment (index.html preloads
+// them): the program's .wasm and the music.
+const programWasm = WebAssembly.compileStreaming(fetch('zunk.wasm'));
+const music = await fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+
+// Where a headless run writes its trace and a snapshot run its picture, in
+// the program's file system, for the page to show when it ends.
+const kTraceFile = '/zunk.trace';
+const kSnapshotFile = '/snapshot.png';
+let program = null;
+const complaints = [];  // the program's standard error
+
+function readOutput(path, encoding) {
+  try {
+    return program.FS.readFile(path, encoding ? { encoding } : {});
+  } catch {
+    return null;
+  }
+}
+
+// The address as the program's command line: ?seed=N, ?device=L, ?headless,
+// ?snapshot=K (the picture of retrace K, from the headless show).
 const args = [];
 if (query.has('seed')) args.push('--seed', query.get('seed'));
 if (query.has('device')) args.push('--device', query.get('device'));
-if (headless) args.push('--headless');
-if (snapshot !== null) args.push('--snapshot', snapshot);
-
-const moduleFile = fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
-const music = await moduleFile;
+if (headless || snapshot !== null) args.push('--headless');
+if (headless) args.push('--trace', kTraceFile);
+if (snapshot !== null) args.push('--snapshot', `${snapshot}:${kSnapshotFile}`);
 
 createZunk({
   arguments: args,
   page,
+  // The .wasm compiled once, while it streams in: the program runs it, and
+  // the worklet's mixer a second instance of it.
+  instantiateWasm: (imports, done) => {
+    programWasm.then((compiled) => WebAssembly.instantiate(compiled, imports))
+      .then((instance) => done(instance))
+      .catch((error) => say(`The program could not start: ${error.message}`));
+    return {};
+  },
   preRun: [(module) => {
+    program = module;
     // A module the site lacks leaves the show silent, as a missing file does.
     if (music) module.FS.writeFile('/zunk.mod', new Uint8Array(music));
     figures.startedAt = performance.now();
   }],
-  printErr: (line) => console.warn(line),
+  printErr: (line) => {
+    complaints.push(line);
+    console.warn(line);
+  },
   onAbort: (what) => say(`The program stopped: ${what}`),
 });

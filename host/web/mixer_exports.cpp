@@ -1,8 +1,9 @@
 // The music's mixer as the page's AudioWorklet calls it: one module in
 // libopenmpt with the host's settings (module_openmpt.h), mixed on the audio
 // thread, so that the music goes on while the page's own thread waits or the
-// tab is hidden. The worklet writes the module image into the buffer it asks
-// for, starts it, and asks for blocks of 16-bit stereo frames.
+// tab is hidden. The worklet runs its own instance of the program's .wasm,
+// never its main, and calls only these: it writes the module image into the
+// buffer it asks for, starts it, and asks for blocks of 16-bit stereo frames.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>

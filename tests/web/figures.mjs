@@ -1,0 +1,121 @@
+// The page's figures, measured the way the README gives them (no test: the
+// numbers depend on the machine). Prints, for RUNS page loads in headless
+// Chromium on 127.0.0.1: the bytes downloaded (and gzipped), the time from
+// navigation to the menu and from the key to the first mode 13h picture;
+// then, over SECONDS of the show in real time, the browser's CPU share
+// (utime + stime of all of Chromium's processes, from /proc) and the
+// lateness of the drawn pictures.
+// node figures.mjs SITE [RUNS] [SECONDS]
+import { execFileSync } from 'node:child_process';
+import { readFile, readdir } from 'node:fs/promises';
+import { gzipSync } from 'node:zlib';
+import { join } from 'node:path';
+import { serve, launch } from './browser.mjs';
+
+const [site, runs = '5', seconds = '10'] = process.argv.slice(2);
+// /proc's times are in clock ticks.
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+}
+
+// CPU seconds of `root` and every process below it, in all and by the kind
+// of process (Chromium's --type).
+async function cpuSeconds(root) {
+  const parents = new Map();
+  const times = new Map();
+  for (const name of await readdir('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), Number(fields[1]));
+      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
+    } catch {
+      // The process has gone.
+    }
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === root) return true;
+    return false;
+  };
+  let total = 0;
+  const kinds = {};
+  for (const [pid, t] of times) {
+    if (!inTree(pid)) continue;
+    total += t;
+    let kind = 'browser';
+    try {
+      const command = await readFile(`/proc/${pid}/cmdline`, 'utf8');
+      kind = /--type=([a-z-]+)/.exec(command)?.[1] ?? kind;
+      if (kind === 'utility') kind = /--utility-sub-type=([\w.]+)/.exec(command)?.[1] ?? kind;
+    } catch {
+      // The process has gone.
+    }
+    kinds[kind] = (kinds[kind] ?? 0) + t;
+  }
+  return { total, kinds };
+}
+
+const server = await serve(site);
+const browser = await launch();
+try {
+  let bytes = 0;
+  let gzipped = 0;
+  const page = await browser.newPage();
+  await page.setViewport({ width: 640, height: 480 });
+  const menu = [];
+  const picture = [];
+  for (let run = 0; run < Number(runs); ++run) {
+    const fetched = [];
+    const listener = (response) => fetched.push(new URL(response.url()).pathname);
+    page.on('response', listener);
+    await page.goto(`${server.url}?seed=1`, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 5 });
+    await page.keyboard.press('a');
+    await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 5 });
+    const f = await page.evaluate(() => window.zunk);
+    menu.push(f.menuAt);
+    picture.push(f.firstPictureAt - f.keyAt);
+    page.off('response', listener);
+    if (run === 0) {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      for (const path of new Set(fetched)) {
+        const body = await readFile(join(site, path === '/' ? 'index.html' : path));
+        bytes += body.length;
+        gzipped += gzipSync(body, { level: 9 }).length;
+      }
+    }
+  }
+  console.log(`download: ${(bytes / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB gzipped`);
+  console.log(`navigation to menu: median ${percentile(menu, 0.5).toFixed(0)} ms, ` +
+              `max ${Math.max(...menu).toFixed(0)} ms (${runs} loads)`);
+  console.log(`key to first picture: median ${percentile(picture, 0.5).toFixed(0)} ms, ` +
+              `max ${Math.max(...picture).toFixed(0)} ms`);
+
+  // The last load's show goes on: a window of it in real time.
+  const pid = browser.process().pid;
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const drawsBefore = await page.evaluate(() => window.zunk.draws.length);
+  const cpuBefore = await cpuSeconds(pid);
+  const wallBefore = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000));
+  const cpuAfter = await cpuSeconds(pid);
+  const wall = (performance.now() - wallBefore) / 1000;
+  const draws = (await page.evaluate(() => window.zunk.draws)).slice(drawsBefore);
+  const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+  if (notice) console.log(`the page says: ${notice}`);
+  const lateness = draws.map(([, due, at]) => at - due);
+  const share = (after, before) => `${((after - before) / wall * 100).toFixed(1)} %`;
+  const parts = Object.keys(cpuAfter.kinds)
+    .map((kind) => `${kind} ${share(cpuAfter.kinds[kind], cpuBefore.kinds[kind] ?? 0)}`);
+  console.log(`browser CPU: ${share(cpuAfter.total, cpuBefore.total)} of a core over ` +
+              `${wall.toFixed(1)} s of the show (${parts.join(', ')})`);
+  console.log(`${(draws.length / wall).toFixed(1)} pictures a second; lateness p99 ` +
+              `${percentile(lateness, 0.99).toFixed(1)} ms, max ${Math.max(...lateness).toFixed(1)} ms`);
+} finally {
+  await browser.close();
+  server.close();
+}

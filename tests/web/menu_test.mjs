@@ -1,0 +1,45 @@
+// The device menu on the page, answered the ways a person answers it: a tap
+// or click on a line picks that line's device; and when the page's audio
+// cannot start, "a" still starts the show, silent, and the page says why.
+// node menu_test.mjs SITE SEED
+import { serve, launch, fail } from './browser.mjs';
+
+const [site, seed] = process.argv.slice(2);
+
+// Opens the page with `prepare` run before its scripts, answers the menu
+// with `answer`, and returns what the page shows after half a second.
+async function showAfter(browser, url, answer, prepare = () => {}) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(prepare);
+  await page.goto(url);
+  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
+  await answer(page);
+  await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 });
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  return page.evaluate(() => ({
+    draws: window.zunk.draws.length,
+    menuShown: !document.getElementById('console').hidden,
+    notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+  }));
+}
+
+const server = await serve(site);
+const browser = await launch();
+try {
+  const url = `${server.url}?seed=${seed}`;
+  const clicked = await showAfter(browser, url, (page) => page.click('#console [data-key="p"]'));
+  if (clicked.menuShown || clicked.draws < 20) fail(`a click on "p." did not start the show: ${JSON.stringify(clicked)}`);
+  if (clicked.notice) fail(`"p." (no sound) left a notice: ${clicked.notice}`);
+
+  const refused = await showAfter(browser, url, (page) => page.keyboard.press('a'), () => {
+    window.AudioContext = class { constructor() { throw new Error('no audio device'); } };
+  });
+  if (refused.draws < 20) fail(`with no audio the show did not run: ${JSON.stringify(refused)}`);
+  if (!/No sound: .*no audio device.*runs silent/.test(refused.notice)) {
+    fail(`with no audio the page says "${refused.notice}"`);
+  }
+  console.log(`a click answers the menu; without audio: "${refused.notice}"`);
+} finally {
+  await browser.close();
+  server.close();
+}
