@@ -1,9 +1,9 @@
 // What the page's tests share: the site served on 127.0.0.1 by node's own
-// server, and Debian's Chromium driven by puppeteer-core.
+// server, and Debian's Chromium driven over its DevTools pipe (devtools.mjs).
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launch as launchChromium } from './devtools.mjs';
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
@@ -27,10 +27,9 @@ export async function serve(root) {
 }
 
 export function launch() {
-  return puppeteer.launch({
-    executablePath: process.env.ZUNK_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required'],
+  return launchChromium({
+    executablePath: process.env.ZUNK_CHROMIUM ?? 'chromium',
+    args: ['--disable-gpu', '--autoplay-policy=no-user-gesture-required'],
   });
 }
 
