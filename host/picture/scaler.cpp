@@ -169,11 +169,24 @@ SharpScaler::Span SharpScaler::Columns(Span s) const {
 // the one an output row reads and the one below it.
 const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture, uint32_t* out,
                                             int pitch) {
+  return Scale(picture, PictureChanges::All(), out, pitch);
+}
+
+const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture,
+                                            const PictureChanges& changes, uint32_t* out,
+                                            int pitch) {
+  const bool all = !last_valid_ || (changes.dac && picture.dac != last_.dac);
+  // A picture that changed nothing writes nothing, and needs no palette.
+  if (!all && changes.rows.none()) {
+    written_.clear();
+    return written_;
+  }
   const ScreenPalette palette = ToScreenPalette(picture.dac.data());
-  const bool all = !last_valid_ || picture.dac != last_.dac;
   std::array<Span, kPictureHeight> changed;
   for (int y = 0; y < kPictureHeight; ++y) {
-    Span source = all ? Span{0, kPictureWidth - 1} : Changed(picture, y);
+    Span source = all               ? Span{0, kPictureWidth - 1}
+                  : changes.rows[y] ? Changed(picture, y)
+                                    : Span{1, 0};
     changed[y] = Columns(source);
     if (source.lo > source.hi) continue;
     const uint8_t* src = picture.frame.data() + y * kPictureWidth;

@@ -54,6 +54,10 @@ class SharpScaler {
   // picture, or Invalidate first. Returns rectangles of `out` that hold
   // every pixel written.
   const std::vector<Rect>& Scale(const IndexedPicture& picture, uint32_t* out, int pitch);
+  // The same, told what the picture changed since the last one scaled: the
+  // rows `changes` leaves out are taken to be the same and not looked at.
+  const std::vector<Rect>& Scale(const IndexedPicture& picture, const PictureChanges& changes,
+                                 uint32_t* out, int pitch);
   // The output no longer holds the last picture: write it all next time.
   void Invalidate();
   Rect area() const { return area_; }
