@@ -245,6 +245,27 @@ TEST(SharpScaler, RewritesWhatTheNextPictureChangesAndNothingElse) {
   EXPECT_EQ(ScaleOver(scaler, *picture, out, w, h), area);
 }
 
+// A new colour for one entry rewrites the pixels of that entry, not the
+// picture: the ramps change a few entries on every frame.
+TEST(SharpScaler, ANewColourRewritesOnlyThePixelsOfItsEntry) {
+  const int w = 1100, h = 800;
+  host::SharpScaler scaler;
+  scaler.Configure(host::PictureRect(w, h));
+  const int64_t area = int64_t{scaler.area().w} * scaler.area().h;
+  std::vector<uint32_t> out(w * h, 0);
+  auto picture = std::make_unique<IndexedPicture>();
+  DistinctPalette(*picture);
+  std::fill_n(picture->frame.begin() + 30 * 320, 10 * 320, uint8_t{1});  // a band of entry 1
+  scaler.Scale(*picture, out.data(), w);
+
+  picture->dac[3 * 1 + 2] ^= 0x20;
+  EXPECT_LT(ScaleOver(scaler, *picture, out, w, h), area / 10) << "ten rows of 200";
+  picture->dac[3 * 200] ^= 0x20;  // an entry no pixel shows
+  EXPECT_EQ(ScaleOver(scaler, *picture, out, w, h), 0);
+  picture->dac[0] ^= 0x20;  // the background
+  EXPECT_GT(ScaleOver(scaler, *picture, out, w, h), area * 9 / 10);
+}
+
 // Told which rows changed, the scaler writes what it writes when it compares
 // every row itself: blended rows beside a changed one included.
 TEST(SharpScaler, ToldTheChangedRowsItWritesWhatAFullComparisonWrites) {
