@@ -139,11 +139,22 @@ class ShowPictures : public machine::Monitor {
         host::IndexedPicture& kept = pictures.emplace_back();
         std::copy_n(p.frame, 64000, kept.frame.begin());
         std::copy_n(p.dac, 768, kept.dac.begin());
+        changes.push_back(host::PictureChanges::All());
+        if (k == first) continue;
+        // From the picture before, as the mailbox tells the window.
+        const host::IndexedPicture& before = pictures[pictures.size() - 2];
+        host::PictureChanges& c = changes.back();
+        c.dac = kept.dac != before.dac;
+        for (int y = 0; y < 200; ++y) {
+          c.rows[y] = !std::equal(kept.frame.begin() + y * 320, kept.frame.begin() + y * 320 + 320,
+                                  before.frame.begin() + y * 320);
+        }
       }
     }
   }
   static constexpr uint64_t kRun = 60;
   std::vector<host::IndexedPicture> pictures;
+  std::vector<host::PictureChanges> changes;  // each from the one before; all for a run's first
 
  private:
   ShowPictures() {
@@ -173,5 +184,22 @@ void BM_CpuFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CpuFrame)->Args({960, 720})->Args({1280, 960})->Args({1920, 1080});
+
+// The same, told which rows changed, as the window's pictures come.
+void BM_CpuFrameTold(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const ShowPictures& show = ShowPictures::Get();
+  host::SharpScaler scaler;
+  scaler.Configure(host::PictureRect(w, h));
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  size_t i = 0;
+  for (auto _ : state) {
+    scaler.Scale(show.pictures[i], show.changes[i], out.data(), w);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+    i = (i + 1) % show.pictures.size();
+  }
+}
+BENCHMARK(BM_CpuFrameTold)->Args({960, 720})->Args({1920, 1080});
 
 }  // namespace

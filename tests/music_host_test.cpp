@@ -362,7 +362,7 @@ TEST(SdlAudio, PlaysOnTheDummyDriverStopsAndPlaysAgain) {
   };
   auto outcome = audio.Start(Image({}), kRate, 0, true, {255, 255, 255, 255});
   ASSERT_EQ(outcome.kind, music::StartOutcome::Kind::kPlaying) << outcome.detail;
-  EXPECT_TRUE(mixes_past(4 * host::SdlAudio::kBlockFrames));
+  EXPECT_TRUE(mixes_past(4 * host::SdlAudio::BlockFrames(kRate, 125)));
   audio.SetVolumes({0, 0, 0, 0});
   audio.Stop();
   uint64_t stopped_at = audio.FramesMixed();
@@ -373,8 +373,25 @@ TEST(SdlAudio, PlaysOnTheDummyDriverStopsAndPlaysAgain) {
 
   outcome = audio.Start(Image({}), kRate, 0, true, {255, 255, 255, 255});
   ASSERT_EQ(outcome.kind, music::StartOutcome::Kind::kPlaying) << outcome.detail;
-  EXPECT_TRUE(mixes_past(stopped_at + 4 * host::SdlAudio::kBlockFrames));
+  EXPECT_TRUE(mixes_past(stopped_at + 4 * host::SdlAudio::BlockFrames(kRate, 125)));
   audio.Stop();
+}
+
+// A block is one tick in whole frames, as the module counts a tick: 220 at
+// 11,025 Hz and 125 BPM, never 221, or the blocks drift off the ticks.
+TEST(SdlAudio, ABlockIsOneTickOfTheModule) {
+  struct Case {
+    uint16_t rate;
+    int tempo;
+    uint16_t frames;
+  };
+  const Case cases[] = {
+      {11025, 125, 220}, {10000, 125, 200}, {44100, 125, 882}, {11025, 32, 861}, {11025, 0, 220},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::SdlAudio::BlockFrames(c.rate, c.tempo), c.frames)
+        << c.rate << " Hz, " << c.tempo;
+  }
 }
 
 TEST(SdlAudio, NoDeviceMeansSilence) {

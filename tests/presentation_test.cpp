@@ -62,13 +62,16 @@ void DistinctPalette(host::IndexedPicture& p) {
 }
 
 // The show's side and the main thread's, one step at a time: whatever was
-// skipped, a picture taken is exactly the latest one latched.
+// skipped, a picture taken is exactly the latest one latched, and what it
+// says it changed covers every row (and the DAC) that differs from the
+// picture taken before it.
 TEST(WindowMonitor, TheMainThreadTakesTheLatestPictureWhole) {
   host::PictureMailbox mailbox;
   host::WindowMonitor monitor(mailbox, nullptr);
   auto vga = std::make_unique<IndexedPicture>();
   DistinctPalette(*vga);
   std::mt19937 random(7);
+  std::unique_ptr<IndexedPicture> before;  // the picture taken last
   monitor.ModeSet(0x13, 0);
   for (uint64_t k = 0; k < 400; ++k) {
     switch (random() % 4) {
@@ -88,6 +91,20 @@ TEST(WindowMonitor, TheMainThreadTakesTheLatestPictureWhole) {
     if (random() % 3 == 0) continue;  // the main thread is busy: this one is skipped
     if (const IndexedPicture* taken = mailbox.Take()) {
       ASSERT_TRUE(taken->frame == vga->frame && taken->dac == vga->dac) << "retrace " << k;
+      const host::PictureChanges& changes = mailbox.TakenChanges();
+      if (before) {
+        EXPECT_TRUE(changes.dac || before->dac == taken->dac) << "retrace " << k;
+        for (int y = 0; y < 200; ++y) {
+          bool same =
+              std::equal(taken->frame.begin() + y * 320, taken->frame.begin() + y * 320 + 320,
+                         before->frame.begin() + y * 320);
+          ASSERT_TRUE(changes.rows[y] || same) << "retrace " << k << ", row " << y;
+        }
+      } else {
+        EXPECT_TRUE(changes.dac && changes.rows.all()) << "the first picture is all new";
+      }
+      if (!before) before = std::make_unique<IndexedPicture>();
+      *before = *taken;
     }
     EXPECT_EQ(mailbox.Take(), nullptr) << "a picture is taken once";
     EXPECT_EQ(mailbox.Posted(), k + 1);
@@ -226,6 +243,57 @@ TEST(SharpScaler, RewritesWhatTheNextPictureChangesAndNothingElse) {
 
   picture->dac[3 * 7 + 1] ^= 0x20;  // one entry of the palette: every row may use it
   EXPECT_EQ(ScaleOver(scaler, *picture, out, w, h), area);
+}
+
+// A new colour for one entry rewrites the pixels of that entry, not the
+// picture: the ramps change a few entries on every frame.
+TEST(SharpScaler, ANewColourRewritesOnlyThePixelsOfItsEntry) {
+  const int w = 1100, h = 800;
+  host::SharpScaler scaler;
+  scaler.Configure(host::PictureRect(w, h));
+  const int64_t area = int64_t{scaler.area().w} * scaler.area().h;
+  std::vector<uint32_t> out(w * h, 0);
+  auto picture = std::make_unique<IndexedPicture>();
+  DistinctPalette(*picture);
+  std::fill_n(picture->frame.begin() + 30 * 320, 10 * 320, uint8_t{1});  // a band of entry 1
+  scaler.Scale(*picture, out.data(), w);
+
+  picture->dac[3 * 1 + 2] ^= 0x20;
+  EXPECT_LT(ScaleOver(scaler, *picture, out, w, h), area / 10) << "ten rows of 200";
+  picture->dac[3 * 200] ^= 0x20;  // an entry no pixel shows
+  EXPECT_EQ(ScaleOver(scaler, *picture, out, w, h), 0);
+  picture->dac[0] ^= 0x20;  // the background
+  EXPECT_GT(ScaleOver(scaler, *picture, out, w, h), area * 9 / 10);
+}
+
+// Told which rows changed, the scaler writes what it writes when it compares
+// every row itself: blended rows beside a changed one included.
+TEST(SharpScaler, ToldTheChangedRowsItWritesWhatAFullComparisonWrites) {
+  const int w = 1100, h = 800;
+  host::SharpScaler told, comparing;
+  told.Configure(host::PictureRect(w, h));
+  comparing.Configure(host::PictureRect(w, h));
+  std::vector<uint32_t> a(w * h, 0), b(w * h, 0);
+  auto picture = Busy();
+  told.Scale(*picture, host::PictureChanges::All(), a.data(), w);
+  comparing.Scale(*picture, b.data(), w);
+  std::mt19937 random(11);
+  for (int step = 0; step < 60; ++step) {
+    host::PictureChanges changes;
+    for (int i = 0; i < 4; ++i) {
+      int y = static_cast<int>(random() % 200);
+      picture->frame[y * 320 + random() % 320] ^= 0x3C;
+      changes.rows.set(y);
+    }
+    if (step % 10 == 9) {
+      picture->dac[random() % 768] ^= 0x11;
+      changes.dac = true;
+    }
+    told.Scale(*picture, changes, a.data(), w);
+    comparing.Scale(*picture, b.data(), w);
+    ASSERT_TRUE(a == b) << "step " << step;
+  }
+  EXPECT_TRUE(told.Scale(*picture, {}, a.data(), w).empty()) << "nothing changed";
 }
 
 // Light of one lit source row (or column) summed across the output, in

@@ -339,7 +339,7 @@ TEST_F(WindowTest, BothWaysOfPresentingDrawThePictureExactlyInItsPlace) {
       SDL_PumpEvents();
       presenter->Resize();
       presenter->RedrawAll();
-      presenter->Show(*picture);
+      presenter->Show(*picture, host::PictureChanges::All());
       std::this_thread::sleep_for(50ms);
       screen = x.Grab(x.Geometry(*mapped));
     } while (screen[h / 2 * w + w / 2] == 0 && Clock::now() < deadline);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "machine/board.h"
@@ -19,6 +20,26 @@ struct IndexedPicture {
   std::array<uint8_t, kPicturePixels> frame{};
   std::array<uint8_t, 768> dac{};
   machine::Picture view() const { return {frame.data(), dac.data()}; }
+};
+
+// What differs between one picture and another: the rows of the frame
+// buffer, and whether the DAC does.
+struct PictureChanges {
+  std::bitset<kPictureHeight> rows;
+  bool dac = false;
+
+  static PictureChanges All() {
+    PictureChanges c;
+    c.rows.set();
+    c.dac = true;
+    return c;
+  }
+  bool Any() const { return dac || rows.any(); }
+  PictureChanges& operator|=(const PictureChanges& o) {
+    rows |= o.rows;
+    dac = dac || o.dac;
+    return *this;
+  }
 };
 
 // The 6-bit DAC value v as an 8-bit screen level.

@@ -76,6 +76,10 @@ void OpenmptModule::SetVolumes(const music::Volumes& volumes) {
   }
 }
 
+int OpenmptModule::Tempo() const {
+  return module_->get_current_tempo();
+}
+
 int OpenmptModule::CurrentOrder() const {
   return module_->get_current_order();
 }

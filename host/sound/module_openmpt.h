@@ -43,6 +43,8 @@ class OpenmptModule {
   void Render(int16_t* stereo, size_t frames);
   // 0..255 onto the library's linear channel volume 0.0..1.0.
   void SetVolumes(const music::Volumes& volumes);
+  // The tempo now playing: a tick lasts 2.5 s / tempo.
+  int Tempo() const;
   // The position in the order list now playing.
   int CurrentOrder() const;
 

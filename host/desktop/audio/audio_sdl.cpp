@@ -57,7 +57,9 @@ music::StartOutcome SdlAudio::Start(std::vector<uint8_t> image, uint16_t rate, u
   want.freq = rate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = kBlockFrames;
+  // The tempo at the start: a module that changes it later gets blocks that
+  // no longer start on its ticks, heard at most a block later.
+  want.samples = BlockFrames(rate, module_->Tempo());
   want.callback = Mix;
   want.userdata = this;
   const char* name = device == 0 || device > names_.size() ? nullptr : names_[device - 1].c_str();
@@ -69,6 +71,13 @@ music::StartOutcome SdlAudio::Start(std::vector<uint8_t> image, uint16_t rate, u
   }
   SDL_PauseAudioDevice(device_, 0);
   return {Kind::kPlaying, {}};
+}
+
+uint16_t SdlAudio::BlockFrames(uint16_t rate, int tempo) {
+  if (tempo <= 0) tempo = 125;
+  // Whole frames, as the module counts its ticks: 220 at 11,025 Hz, not 220.5.
+  const int frames = rate * 5 / (2 * tempo);
+  return static_cast<uint16_t>(std::clamp(frames, 1, 65535));
 }
 
 void SdlAudio::SetVolumes(const music::Volumes& volumes) {

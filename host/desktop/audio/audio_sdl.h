@@ -2,8 +2,11 @@
 // and mixes it block by block on SDL's audio thread. The show's calls reach
 // the module under the device's lock, between two blocks.
 //
-// The block is 128 frames: at 11,025 Hz that is 11.6 ms, so a volume change
-// is mixed into the next block and heard about one VGA frame later, and SDL
+// The block is one tick of the module (20 ms at its usual tempo of 125),
+// and the blocks start on ticks: the module applies a volume change at its
+// next tick, and that tick begins the next block, the one heard when the
+// block playing ends. So a change is heard at the next tick heard, as soon as
+// the module allows, with one wake-up of SDL's audio thread a tick. SDL
 // converts the rate to the device's own.
 #pragma once
 
@@ -20,7 +23,9 @@ namespace host {
 
 class SdlAudio : public SoundOutput {
  public:
-  static constexpr uint16_t kBlockFrames = 128;
+  // Frames in one tick of a module at `tempo` (the MOD's beats a minute: a
+  // tick is 2.5 s / tempo) mixed at `rate` Hz.
+  static uint16_t BlockFrames(uint16_t rate, int tempo);
 
   // Starts SDL's audio subsystem; when that fails (no sound hardware, no
   // driver) the outputs are empty and Start answers kNoOutput.

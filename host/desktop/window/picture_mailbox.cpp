@@ -8,7 +8,13 @@ PictureMailbox::PictureMailbox() {
   for (auto& b : buffers_) b = std::make_unique<Buffer>();
 }
 
-void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture) {
+void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture, const ChangeStamps* stamps) {
+  if (changed) {
+    Buffer& back = *buffers_[back_];
+    back.stamped = stamps != nullptr;
+    if (stamps != nullptr) back.stamps = *stamps;
+  }
+  bool waiters = false;
   {
     std::lock_guard lock(mutex_);
     if (changed) {
@@ -17,8 +23,10 @@ void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture) {
       fresh_ = true;
     }
     retraces_ = k + 1;
+    waiters = retrace_waiters_ > 0;
   }
-  changed_.notify_all();
+  if (changed) bell_.Ring();
+  if (waiters) retraced_.notify_all();
 }
 
 void PictureMailbox::Ring() {
@@ -26,21 +34,41 @@ void PictureMailbox::Ring() {
     std::lock_guard lock(mutex_);
     rung_ = true;
   }
-  changed_.notify_all();
+  bell_.Ring();
 }
 
-void PictureMailbox::Wait(std::chrono::steady_clock::time_point deadline) {
-  std::unique_lock lock(mutex_);
-  changed_.wait_until(lock, deadline, [&] { return fresh_ || rung_; });
+bool PictureMailbox::Wait(std::chrono::steady_clock::time_point deadline, int other) {
+  {
+    std::lock_guard lock(mutex_);
+    if (fresh_ || rung_) {
+      rung_ = false;
+      return false;
+    }
+  }
+  // A Post or Ring after the look above has rung the bell: the wait ends at
+  // once.
+  bool readable = bell_.Wait(other, deadline).other;
+  std::lock_guard lock(mutex_);
   rung_ = false;
+  return readable;
 }
 
 const IndexedPicture* PictureMailbox::Take() {
-  std::lock_guard lock(mutex_);
-  if (!fresh_) return nullptr;
-  std::swap(ready_, front_);
-  fresh_ = false;
-  return &buffers_[front_]->picture;
+  {
+    std::lock_guard lock(mutex_);
+    if (!fresh_) return nullptr;
+    std::swap(ready_, front_);
+    fresh_ = false;
+  }
+  const Buffer& front = *buffers_[front_];
+  if (taken_ == 0 || !front.stamped || front.holds <= taken_) {
+    taken_changes_ = PictureChanges::All();
+  } else {
+    taken_changes_.dac = front.stamps.dac > taken_;
+    for (int y = 0; y < kPictureHeight; ++y) taken_changes_.rows[y] = front.stamps.rows[y] > taken_;
+  }
+  taken_ = front.holds;
+  return &front.picture;
 }
 
 uint64_t PictureMailbox::Posted() {
@@ -50,7 +78,10 @@ uint64_t PictureMailbox::Posted() {
 
 bool PictureMailbox::WaitFor(uint64_t posted, std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_until(lock, deadline, [&] { return retraces_ > posted; });
+  ++retrace_waiters_;
+  bool arrived = retraced_.wait_until(lock, deadline, [&] { return retraces_ > posted; });
+  --retrace_waiters_;
+  return arrived;
 }
 
 }  // namespace host

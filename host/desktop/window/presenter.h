@@ -27,8 +27,10 @@ class Presenter {
   // all of it again.
   virtual void RedrawAll() {}
   // Draws `picture` letterboxed in the window and presents it; with
-  // WaitsForRefresh, returns when the display has taken it.
-  virtual void Show(const IndexedPicture& picture) = 0;
+  // WaitsForRefresh, returns when the display has taken it. `changes` says
+  // what differs from the picture of the last Show: what it leaves out is
+  // not looked at.
+  virtual void Show(const IndexedPicture& picture, const PictureChanges& changes) = 0;
   virtual bool WaitsForRefresh() const = 0;
 };
 

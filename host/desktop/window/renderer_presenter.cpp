@@ -2,6 +2,7 @@
 // texture into one a whole number of times larger, then linear from that
 // into the 4:3 area, so a pixel edge is softened in at most one screen pixel
 // and every row is as tall as every other.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -46,9 +47,8 @@ class RendererPresenter : public Presenter {
     stage_scale_ = {sx, sy};
   }
 
-  void Show(const IndexedPicture& picture) override {
-    ConvertPicture(picture.view(), *rgb_);
-    SDL_UpdateTexture(picture_, nullptr, rgb_->data(), kPictureWidth * sizeof(uint32_t));
+  void Show(const IndexedPicture& picture, const PictureChanges& changes) override {
+    Upload(picture, changes);
     SDL_SetRenderTarget(renderer_, stage_);
     SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -62,6 +62,31 @@ class RendererPresenter : public Presenter {
   bool WaitsForRefresh() const override { return waits_; }
 
  private:
+  // Only the band of rows that changed goes to the texture; a new palette
+  // changes them all.
+  void Upload(const IndexedPicture& picture, const PictureChanges& changes) {
+    if (!uploaded_ || changes.dac) {
+      ConvertPicture(picture.view(), *rgb_);
+      SDL_UpdateTexture(picture_, nullptr, rgb_->data(), kPictureWidth * sizeof(uint32_t));
+      uploaded_ = true;
+      return;
+    }
+    int first = kPictureHeight, last = -1;
+    const ScreenPalette palette = ToScreenPalette(picture.dac.data());
+    for (int y = 0; y < kPictureHeight; ++y) {
+      if (!changes.rows[y]) continue;
+      first = std::min(first, y);
+      last = y;
+      for (int x = y * kPictureWidth; x < (y + 1) * kPictureWidth; ++x) {
+        (*rgb_)[x] = palette[picture.frame[x]];
+      }
+    }
+    if (last < 0) return;
+    SDL_Rect band{0, first, kPictureWidth, last - first + 1};
+    SDL_UpdateTexture(picture_, &band, rgb_->data() + first * kPictureWidth,
+                      kPictureWidth * sizeof(uint32_t));
+  }
+
   static std::runtime_error Failure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
   }
@@ -74,6 +99,7 @@ class RendererPresenter : public Presenter {
   Size max_texture_;
   Rect area_;
   bool waits_ = false;
+  bool uploaded_ = false;  // the texture holds the picture of the last Show
 };
 
 }  // namespace

@@ -30,9 +30,9 @@ class SurfacePresenter : public Presenter {
 
   void RedrawAll() override { whole_ = true; }
 
-  void Show(const IndexedPicture& picture) override {
+  void Show(const IndexedPicture& picture, const PictureChanges& changes) override {
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const std::vector<Rect>& bands = Draw(picture);
+    const std::vector<Rect>& bands = Draw(picture, changes);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     if (whole_) {
       SDL_UpdateWindowSurface(window_);
@@ -50,12 +50,13 @@ class SurfacePresenter : public Presenter {
 
  private:
   // The picture into the surface; the bands written, in window pixels.
-  const std::vector<Rect>& Draw(const IndexedPicture& picture) {
+  const std::vector<Rect>& Draw(const IndexedPicture& picture, const PictureChanges& changes) {
     auto* pixels = static_cast<uint8_t*>(surface_->pixels);
     if (direct_) {
-      return scaler_.Scale(picture, reinterpret_cast<uint32_t*>(pixels), surface_->pitch / 4);
+      return scaler_.Scale(picture, changes, reinterpret_cast<uint32_t*>(pixels),
+                           surface_->pitch / 4);
     }
-    converted_ = scaler_.Scale(picture, staging_.data(), area_.w);
+    converted_ = scaler_.Scale(picture, changes, staging_.data(), area_.w);
     const int bytes = surface_->format->BytesPerPixel;
     for (Rect& b : converted_) {
       SDL_ConvertPixels(b.w, b.h, SDL_PIXELFORMAT_XRGB8888, &staging_[b.y * area_.w], area_.w * 4,

@@ -106,8 +106,13 @@ KeyTo RouteKey(const SDL_KeyboardEvent& e, EventState& state) {
 
 ScreenNeeds HandleEvents(SDL_Window* window, EventState& state) {
   ScreenNeeds needs;
+  // One pump, then the queue: SDL_PollEvent would ask the window system
+  // again for every event taken.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(window, e, needs, state);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    Handle(window, e, needs, state);
+  }
   return needs;
 }
 

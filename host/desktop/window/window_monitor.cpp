@@ -22,7 +22,7 @@ void WindowMonitor::Retrace(uint64_t k, machine::Tick, const machine::Picture& p
   bool changed = false;
   if (!posted_ || std::memcmp(last_.dac.data(), picture.dac, last_.dac.size()) != 0) {
     std::copy_n(picture.dac, last_.dac.size(), last_.dac.begin());
-    dac_changed_ = next;
+    stamps_.dac = next;
     changed = true;
   }
   for (int y = 0; y < kPictureHeight; ++y) {
@@ -30,7 +30,7 @@ void WindowMonitor::Retrace(uint64_t k, machine::Tick, const machine::Picture& p
     const uint8_t* now = picture.frame + y * kPictureWidth;
     if (posted_ && std::memcmp(kept, now, kPictureWidth) == 0) continue;
     std::copy_n(now, kPictureWidth, kept);
-    row_changed_[y] = next;
+    stamps_.rows[y] = next;
     changed = true;
   }
   posted_ = true;
@@ -41,13 +41,13 @@ void WindowMonitor::Retrace(uint64_t k, machine::Tick, const machine::Picture& p
   pictures_ = next;
   IndexedPicture& back = mailbox_.Back();
   const uint64_t holds = mailbox_.BackHolds();
-  if (holds == 0 || dac_changed_ > holds) back.dac = last_.dac;
+  if (holds == 0 || stamps_.dac > holds) back.dac = last_.dac;
   for (int y = 0; y < kPictureHeight; ++y) {
-    if (holds != 0 && row_changed_[y] <= holds) continue;
+    if (holds != 0 && stamps_.rows[y] <= holds) continue;
     std::copy_n(last_.frame.data() + y * kPictureWidth, kPictureWidth,
                 back.frame.data() + y * kPictureWidth);
   }
-  mailbox_.Post(k, true, pictures_);
+  mailbox_.Post(k, true, pictures_, &stamps_);
 }
 
 }  // namespace host

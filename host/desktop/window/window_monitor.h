@@ -27,10 +27,9 @@ class WindowMonitor : public machine::Monitor {
   bool posted_ = false;
   // Pictures are numbered as posted; what each row and the DAC last
   // changed in, so that a buffer of the mailbox takes only what changed
-  // since the picture it holds.
+  // since the picture it holds, and the main thread looks only at that.
   uint64_t pictures_ = 0;
-  std::array<uint64_t, kPictureHeight> row_changed_{};
-  uint64_t dac_changed_ = 0;
+  ChangeStamps stamps_;
 };
 
 }  // namespace host

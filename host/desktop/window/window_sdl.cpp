@@ -4,7 +4,9 @@
 // on a thread of its own and never waits for them. At each retrace the show's
 // thread leaves the latched picture (frame buffer and DAC) in the mailbox,
 // latest wins; the main thread turns the newest it finds into screen colours
-// and presents it.
+// and presents it. The main thread sleeps until there is a new picture, a
+// ring or something from the window system, and handles the window's events
+// in the same wake-up: a retrace that changes nothing costs it nothing.
 // In step with the VGA (--pace vga) the main thread only follows: a display
 // slower than 70 Hz skips pictures, a faster or variable one shows them all.
 // In step with the host (--pace host) it leads: every refresh of the display
@@ -12,6 +14,7 @@
 // Here is that loop; the events are handled in window_events.cpp, and the
 // display is found in display.cpp.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +37,7 @@ namespace host {
 namespace {
 
 using std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 // --- Waking the main loop from another thread ----------------------------
 // The signal watcher outlives every window, so it reaches the current one
@@ -63,6 +67,8 @@ class ShowWindow {
   void Loop();
   bool TakeNews();
   void Meet(const ScreenNeeds& needs);
+  bool AwaitNews();
+  bool TakePicture();
   void Draw();
   void PresentAtRefresh();
 
@@ -77,7 +83,15 @@ class ShowWindow {
 
   const IndexedPicture* shown_ = nullptr;  // from the mailbox, valid until its next Take
   IndexedPicture black_;                   // all 0: what mode 13h shows first
-  bool graphics_ = false;                  // the VGA is in mode 13h: the window is up
+  // What the pictures taken since the last Show changed from the one it
+  // showed; everything when that was black_.
+  PictureChanges unshown_ = PictureChanges::All();
+  bool showed_black_ = true;
+  // The X server's connection, when the window is on one: waited on beside
+  // the mailbox, so that events need no polling.
+  Display* x_display_ = nullptr;
+  steady_clock::time_point next_poll_{};
+  bool graphics_ = false;  // the VGA is in mode 13h: the window is up
   bool dirty_ = false;
   bool ended_ = false;
   // --pace host
@@ -106,6 +120,11 @@ void ShowWindow::Open() {
   }
   SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight * 6 / 5);
   presenter_ = MakePresenter(window_);
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+    x_display_ = wm.info.x11.display;
+  }
 }
 
 ShowWindow::~ShowWindow() {
@@ -174,26 +193,52 @@ int ShowWindow::Run(Session& session) {
   return code != kExitOk ? code : show_code;
 }
 
-// Window events are looked at every 25 ms, and at once when the show has
-// ended or switched modes. Looking costs a round of calls to the window
-// system, so a picture alone does not trigger it.
+// Window events are looked at when the window system has sent something,
+// and at once when the show has ended or switched modes. Looking costs a
+// round of calls to the window system, so a picture alone does not trigger
+// it.
 void ShowWindow::Loop() {
-  constexpr auto kEventPoll = std::chrono::milliseconds(25);
-  auto next_poll = steady_clock::now();
   for (;;) {
+    bool events = true;
     if (lead_ && graphics_) {
       PresentAtRefresh();
+      auto now = steady_clock::now();
+      events = now >= next_poll_;
+      if (events) next_poll_ = now + 25ms;
     } else {
-      mailbox_.Wait(next_poll);
+      events = AwaitNews();
     }
-    bool news = TakeNews();
-    if (auto now = steady_clock::now(); news || now >= next_poll) {
-      Meet(HandleEvents(window_, events_));
-      next_poll = now + kEventPoll;
-    }
+    if (TakeNews()) events = true;
+    if (events) Meet(HandleEvents(window_, events_));
     if (ended_) return;
     if (dirty_ && !(lead_ && graphics_)) Draw();
   }
+}
+
+// Sleeps until a picture, a ring or the window system's next message;
+// returns whether the window's events are to be looked at. Without an X
+// connection to wait on, they are looked at every 25 ms. With one, also
+// every few seconds: SDL keeps the screen saver off from inside its event
+// pump.
+bool ShowWindow::AwaitNews() {
+  const auto poll_period =
+      x_display_ != nullptr ? std::chrono::seconds(5) : steady_clock::duration(25ms);
+  if (steady_clock::now() >= next_poll_) {
+    next_poll_ = steady_clock::now() + poll_period;
+    return true;
+  }
+  if (x_display_ == nullptr) {
+    mailbox_.Wait(next_poll_);
+  } else {
+    // Events Xlib has read already (while drawing) would not show on the
+    // socket, and requests still buffered would get no answer to wake for.
+    if (XEventsQueued(x_display_, QueuedAlready) > 0) return true;
+    XFlush(x_display_);
+    if (mailbox_.Wait(next_poll_, ConnectionNumber(x_display_))) return true;
+  }
+  if (steady_clock::now() < next_poll_) return false;
+  next_poll_ = steady_clock::now() + poll_period;
+  return true;
 }
 
 // Returns whether the show has switched modes or ended.
@@ -211,11 +256,16 @@ bool ShowWindow::TakeNews() {
   }
   if (show_ended_) ended_ = news = true;
   if (lead_ && graphics_) return news;  // PresentAtRefresh takes the pictures
-  if (const IndexedPicture* p = mailbox_.Take()) {
-    shown_ = p;
-    dirty_ = true;
-  }
+  if (TakePicture()) dirty_ = true;
   return news;
+}
+
+bool ShowWindow::TakePicture() {
+  const IndexedPicture* p = mailbox_.Take();
+  if (p == nullptr) return false;
+  shown_ = p;
+  unshown_ |= mailbox_.TakenChanges();
+  return true;
 }
 
 // What the events asked of the picture on screen.
@@ -233,7 +283,12 @@ void ShowWindow::Meet(const ScreenNeeds& needs) {
 
 void ShowWindow::Draw() {
   dirty_ = false;
-  if (graphics_) presenter_->Show(shown_ != nullptr ? *shown_ : black_);
+  if (!graphics_) return;
+  const bool black = shown_ == nullptr;
+  if (black || showed_black_) unshown_ = PictureChanges::All();
+  presenter_->Show(black ? black_ : *shown_, unshown_);
+  unshown_ = {};
+  showed_black_ = black;
 }
 
 // One refresh of the display: present the newest picture, which returns as
@@ -241,9 +296,8 @@ void ShowWindow::Draw() {
 // that does not wait (a hidden window on some drivers) must not run the show
 // faster than the display would.
 void ShowWindow::PresentAtRefresh() {
-  if (const IndexedPicture* p = mailbox_.Take()) shown_ = p;
-  dirty_ = false;
-  presenter_->Show(shown_ != nullptr ? *shown_ : black_);
+  TakePicture();
+  Draw();
   auto now = steady_clock::now();
   if (now - last_refresh_ < refresh_period_ * 3 / 4) {
     std::this_thread::sleep_until(last_refresh_ + refresh_period_);

@@ -1,0 +1,32 @@
+// A wake-up the main thread can wait for together with the window system's
+// connection: an eventfd that any thread rings and one poll() watches beside
+// the X server's socket. A ring before the wait is kept, not lost.
+#pragma once
+
+#include <chrono>
+
+namespace host {
+
+class Bell {
+ public:
+  Bell();
+  ~Bell();
+  Bell(const Bell&) = delete;
+  Bell& operator=(const Bell&) = delete;
+
+  // Any thread.
+  void Ring();
+
+  struct Woke {
+    bool rung = false;   // the bell, whose ring is used up here
+    bool other = false;  // `other` has something to read
+  };
+  // Waits for a ring, for `other` (a file descriptor, or -1 for none) to
+  // have something to read, or for `deadline` (neither then).
+  Woke Wait(int other, std::chrono::steady_clock::time_point deadline);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace host
