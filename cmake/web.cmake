@@ -7,6 +7,9 @@ add_compile_options(-fexceptions)
 # WebAssembly's 128-bit vectors (every current browser has them): the
 # picture's scale and the music's mixing loops are vectorised.
 add_compile_options(-msimd128)
+# And their bulk memory operations: a copy or fill of a whole frame is one
+# instruction instead of a call out to JavaScript's copyWithin.
+add_compile_options(-mbulk-memory)
 add_link_options(-fexceptions)
 
 # zunk_node_program(TARGET): a program the build or its tests run under node
