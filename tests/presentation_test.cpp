@@ -245,27 +245,6 @@ TEST(SharpScaler, RewritesWhatTheNextPictureChangesAndNothingElse) {
   EXPECT_EQ(ScaleOver(scaler, *picture, out, w, h), area);
 }
 
-// A new colour for one entry rewrites the pixels of that entry, not the
-// picture: the ramps change a few entries on every frame.
-TEST(SharpScaler, ANewColourRewritesOnlyThePixelsOfItsEntry) {
-  const int w = 1100, h = 800;
-  host::SharpScaler scaler;
-  scaler.Configure(host::PictureRect(w, h));
-  const int64_t area = int64_t{scaler.area().w} * scaler.area().h;
-  std::vector<uint32_t> out(w * h, 0);
-  auto picture = std::make_unique<IndexedPicture>();
-  DistinctPalette(*picture);
-  std::fill_n(picture->frame.begin() + 30 * 320, 10 * 320, uint8_t{1});  // a band of entry 1
-  scaler.Scale(*picture, out.data(), w);
-
-  picture->dac[3 * 1 + 2] ^= 0x20;
-  EXPECT_LT(ScaleOver(scaler, *picture, out, w, h), area / 10) << "ten rows of 200";
-  picture->dac[3 * 200] ^= 0x20;  // an entry no pixel shows
-  EXPECT_EQ(ScaleOver(scaler, *picture, out, w, h), 0);
-  picture->dac[0] ^= 0x20;  // the background
-  EXPECT_GT(ScaleOver(scaler, *picture, out, w, h), area * 9 / 10);
-}
-
 // Told which rows changed, the scaler writes what it writes when it compares
 // every row itself: blended rows beside a changed one included.
 TEST(SharpScaler, ToldTheChangedRowsItWritesWhatAFullComparisonWrites) {
@@ -317,6 +296,34 @@ double LitWidth(host::SharpScaler& scaler, bool rows, int lit) {
     sum += (v & 0xFF) / 255.0;
   }
   return sum;
+}
+
+// Scaled one after another, each picture leaves the output exactly as a
+// scale of it alone would: pictures that change a few pixels a row, many, or
+// a DAC entry, at sizes with whole-number and blended columns.
+TEST(SharpScaler, PictureAfterPictureTheOutputIsTheLastPictureAlone) {
+  std::mt19937 random(1);
+  for (Rect area : {Rect{0, 0, 640, 480}, Rect{0, 0, 960, 720}, Rect{0, 0, 1000, 700}}) {
+    SCOPED_TRACE(testing::Message() << area.w << "x" << area.h);
+    host::SharpScaler running, alone;
+    running.Configure(area);
+    alone.Configure(area);
+    std::vector<uint32_t> out(static_cast<size_t>(area.w) * area.h);
+    std::vector<uint32_t> expected(out.size());
+    IndexedPicture picture;
+    for (auto& v : picture.dac) v = static_cast<uint8_t>(random() % 64);
+    for (int step = 0; step < 120; ++step) {
+      int changes = random() % 3 == 0 ? random() % 400 : random() % 40;
+      for (int i = 0; i < changes; ++i) {
+        picture.frame[random() % picture.frame.size()] = static_cast<uint8_t>(random());
+      }
+      if (random() % 10 == 0) picture.dac[random() % 768] = static_cast<uint8_t>(random() % 64);
+      running.Scale(picture, out.data(), area.w);
+      alone.Invalidate();
+      alone.Scale(picture, expected.data(), area.w);
+      ASSERT_EQ(out, expected) << "after picture " << step;
+    }
+  }
 }
 
 TEST(SharpScaler, EveryRowAndColumnIsAsWideAsTheOthers) {

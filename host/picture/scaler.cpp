@@ -136,68 +136,30 @@ void SharpScaler::Widen(const uint8_t* src, const ScreenPalette& palette, uint32
   }
 }
 
-// Output columns this close are written as one span: a span costs a call
-// and a rectangle's edges, a few pixels cost less.
-constexpr int kOutputGap = 32;
-
-void SharpScaler::Runs::Add(Span s, int gap) {
-  if (count > 0 && (s.lo <= spans[count - 1].hi + gap || count == kMost)) {
-    spans[count - 1].hi = std::max(spans[count - 1].hi, s.hi);
-    return;
-  }
-  spans[count++] = s;
-}
-
-SharpScaler::Runs SharpScaler::Runs::Union(const Runs& a, const Runs& b, int gap) {
-  if (b.empty()) return a;
-  if (a.empty()) return b;
-  Runs u;
-  int i = 0, j = 0;
-  while (i < a.count || j < b.count) {
-    bool from_a = j == b.count || (i < a.count && a.spans[i].lo <= b.spans[j].lo);
-    u.Add(from_a ? a.spans[i++] : b.spans[j++], gap);
-  }
-  return u;
-}
-
-// The source columns of row y that show another colour than in the last
-// picture scaled: another palette index, or, with `recoloured`, an index
-// whose colour the new DAC changed. Compared 16 bytes at a time (memcmp of a
-// fixed 16 is one vector compare), then byte by byte inside a block that
-// differs.
-SharpScaler::Runs SharpScaler::Changed(const IndexedPicture& picture, int y,
-                                       const Recoloured* recoloured) const {
+// The source columns of row y that differ from the last picture scaled:
+// compared 16 bytes at a time (memcmp of a fixed 16 is one vector compare),
+// then byte by byte inside the block.
+SharpScaler::Span SharpScaler::Changed(const IndexedPicture& picture, int y) const {
   constexpr int kBlock = 16;
   static_assert(kPictureWidth % kBlock == 0);
   const uint8_t* now = picture.frame.data() + y * kPictureWidth;
   const uint8_t* was = last_.frame.data() + y * kPictureWidth;
-  auto differs = [&](int x) {
-    return now[x] != was[x] || (recoloured != nullptr && (*recoloured)[now[x]]);
-  };
-  Runs runs;
-  for (int x = 0; x < kPictureWidth; x += kBlock) {
-    if (std::memcmp(now + x, was + x, kBlock) == 0) {
-      if (recoloured == nullptr) continue;
-      bool any = false;
-      for (int i = x; i < x + kBlock; ++i) any |= (*recoloured)[now[i]];
-      if (!any) continue;
-    }
-    int lo = x, hi = x + kBlock - 1;
-    while (!differs(lo)) ++lo;
-    while (!differs(hi)) --hi;
-    runs.Add({lo, hi}, 0);
-  }
-  return runs;
+  if (std::memcmp(now, was, kPictureWidth) == 0) return {1, 0};
+  auto same = [&](int x) { return std::memcmp(now + x, was + x, kBlock) == 0; };
+  int lo = 0;
+  while (same(lo)) lo += kBlock;
+  int hi = kPictureWidth - kBlock;
+  while (same(hi)) hi -= kBlock;
+  hi += kBlock - 1;
+  while (now[lo] == was[lo]) ++lo;
+  while (now[hi] == was[hi]) --hi;
+  return {lo, hi};
 }
 
-// The output columns that read the source columns of `source`.
-SharpScaler::Runs SharpScaler::Columns(const Runs& source) const {
-  Runs out;
-  for (int i = 0; i < source.count; ++i) {
-    Span s = source.spans[i];
-    out.Add({first_column_[std::max(s.lo - 1, 0)], last_column_[s.hi]}, kOutputGap);
-  }
-  return out;
+// The output columns that read source columns s.lo..s.hi.
+SharpScaler::Span SharpScaler::Columns(Span s) const {
+  if (s.lo > s.hi) return s;
+  return {first_column_[std::max(s.lo - 1, 0)], last_column_[s.hi]};
 }
 
 // Only what the new picture changes: in each row the columns that differ
@@ -213,34 +175,23 @@ const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture, uint3
 const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture,
                                             const PictureChanges& changes, uint32_t* out,
                                             int pitch) {
-  written_.clear();
-  const bool dac = changes.dac && picture.dac != last_.dac;
+  const bool all = !last_valid_ || (changes.dac && picture.dac != last_.dac);
   // A picture that changed nothing writes nothing, and needs no palette.
-  if (last_valid_ && !dac && changes.rows.none()) return written_;
-  const ScreenPalette palette = ToScreenPalette(picture.dac.data());
-  // A new DAC changes the pixels of the entries it changed, often only a
-  // ramp's few: every row is looked at, and only those pixels are written.
-  Recoloured recoloured{};
-  bool all = !last_valid_;
-  if (dac && !all) {
-    int count = 0;
-    for (int i = 0; i < 256; ++i) count += recoloured[i] = palette[i] != last_palette_[i];
-    all = count == 256;
+  if (!all && changes.rows.none()) {
+    written_.clear();
+    return written_;
   }
-  last_palette_ = palette;
-  Runs whole;
-  whole.Add({0, kPictureWidth - 1}, 0);
-  std::array<Runs, kPictureHeight> changed;
+  const ScreenPalette palette = ToScreenPalette(picture.dac.data());
+  std::array<Span, kPictureHeight> changed;
   for (int y = 0; y < kPictureHeight; ++y) {
-    if (!all && !dac && !changes.rows[y]) continue;
-    Runs source = all ? whole : Changed(picture, y, dac ? &recoloured : nullptr);
+    Span source = all               ? Span{0, kPictureWidth - 1}
+                  : changes.rows[y] ? Changed(picture, y)
+                                    : Span{1, 0};
     changed[y] = Columns(source);
+    if (source.lo > source.hi) continue;
     const uint8_t* src = picture.frame.data() + y * kPictureWidth;
-    uint8_t* kept = last_.frame.data() + y * kPictureWidth;
-    for (int i = 0; i < source.count; ++i) {
-      const Span s = source.spans[i];
-      std::copy(src + s.lo, src + s.hi + 1, kept + s.lo);
-    }
+    std::copy(src + source.lo, src + source.hi + 1,
+              last_.frame.data() + y * kPictureWidth + source.lo);
   }
   last_.dac = picture.dac;
   last_valid_ = true;
@@ -248,43 +199,44 @@ const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture,
   // A picture row is read by its own output rows and by the blended rows
   // next to it: it is widened over what any of them write.
   auto needed = [&](int y) {
-    Runs r = changed[y];
-    if (y > 0) r = Runs::Union(r, changed[y - 1], kOutputGap);
-    if (y + 1 < kPictureHeight) r = Runs::Union(r, changed[y + 1], kOutputGap);
-    return r;
+    Span s = changed[y];
+    for (int n : {y - 1, y + 1}) {
+      if (n < 0 || n >= kPictureHeight || changed[n].lo > changed[n].hi) continue;
+      s = s.lo <= s.hi ? Span{std::min(s.lo, changed[n].lo), std::max(s.hi, changed[n].hi)}
+                       : changed[n];
+    }
+    return s;
   };
   int held[2] = {-1, -1};  // the picture row in each of widened_'s two rows
   auto widened = [&](int y) {
     uint32_t* row = widened_.data() + static_cast<size_t>(y & 1) * area_.w;
     if (held[y & 1] != y) {
-      const Runs r = needed(y);
-      for (int i = 0; i < r.count; ++i) {
-        Widen(picture.frame.data() + y * kPictureWidth, palette, row, r.spans[i].lo, r.spans[i].hi);
-      }
+      Span s = needed(y);
+      Widen(picture.frame.data() + y * kPictureWidth, palette, row, s.lo, s.hi);
       held[y & 1] = y;
     }
     return row;
   };
 
+  written_.clear();
   for (int y = 0; y < area_.h; ++y) {
-    const Tap t = rows_[y];
-    Runs r = changed[t.index];
-    if (t.weight != 0) r = Runs::Union(r, changed[t.index + 1], kOutputGap);
-    if (r.empty()) continue;
-    uint32_t* dst = out + static_cast<size_t>(area_.y + y) * pitch + area_.x;
-    const uint32_t* a = widened(t.index);
-    const uint32_t* b = t.weight != 0 ? widened(t.index + 1) : nullptr;
-    for (int i = 0; i < r.count; ++i) {
-      const Span s = r.spans[i];
-      const int n = s.hi - s.lo + 1;
-      if (b == nullptr) {
-        std::memcpy(dst + s.lo, a + s.lo, static_cast<size_t>(n) * sizeof(uint32_t));
-      } else {
-        BlendRun(a + s.lo, b + s.lo, t.weight, dst + s.lo, n);
+    Tap t = rows_[y];
+    Span s = changed[t.index];
+    if (t.weight != 0) {
+      Span next = changed[t.index + 1];
+      if (next.lo <= next.hi) {
+        s = s.lo <= s.hi ? Span{std::min(s.lo, next.lo), std::max(s.hi, next.hi)} : next;
       }
     }
-    const Span hull = r.Hull();
-    Note(area_.y + y, area_.x + hull.lo, area_.x + hull.hi);
+    if (s.lo > s.hi) continue;
+    uint32_t* dst = out + static_cast<size_t>(area_.y + y) * pitch + area_.x + s.lo;
+    const uint32_t* a = widened(t.index) + s.lo;
+    if (t.weight == 0) {
+      std::memcpy(dst, a, static_cast<size_t>(s.hi - s.lo + 1) * sizeof(uint32_t));
+    } else {
+      BlendRun(a, widened(t.index + 1) + s.lo, t.weight, dst, s.hi - s.lo + 1);
+    }
+    Note(area_.y + y, area_.x + s.lo, area_.x + s.hi);
   }
   return written_;
 }

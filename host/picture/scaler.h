@@ -73,24 +73,9 @@ class SharpScaler {
   struct Span {
     int lo, hi;
   };
-  // A few spans of one row, left to right, apart from one another: a row
-  // with a star at each end is two short spans, not the whole row.
-  struct Runs {
-    static constexpr int kMost = 6;
-    int count = 0;
-    std::array<Span, kMost> spans;
-    bool empty() const { return count == 0; }
-    Span Hull() const { return {spans[0].lo, spans[count - 1].hi}; }
-    // Adds s, which starts no further left than the last span: joined to it
-    // when within `gap` columns (or when there is no room for another).
-    void Add(Span s, int gap);
-    // Every column of either, in order.
-    static Runs Union(const Runs& a, const Runs& b, int gap);
-  };
   static std::vector<Tap> Taps(int source, int span);
-  using Recoloured = std::array<bool, 256>;  // the DAC entries whose colour changed
-  Runs Changed(const IndexedPicture& picture, int y, const Recoloured* recoloured) const;
-  Runs Columns(const Runs& source) const;
+  Span Changed(const IndexedPicture& picture, int y) const;
+  Span Columns(Span source) const;
   void Widen(const uint8_t* src, const ScreenPalette& palette, uint32_t* row, int lo, int hi) const;
   void Note(int y, int x0, int x1);
 
@@ -102,7 +87,6 @@ class SharpScaler {
   std::vector<int> last_column_;   // and the last
   std::vector<uint32_t> widened_;  // two picture rows, area_.w wide: an even one and an odd one
   IndexedPicture last_;            // the picture the output holds
-  ScreenPalette last_palette_{};   // and its colours
   bool last_valid_ = false;
   std::vector<Rect> written_;
 };
