@@ -168,8 +168,9 @@ class ShowPictures : public machine::Monitor {
 };
 
 // The CPU's way for the show's own pictures, one after the other: all the
-// main thread does for a picture before handing it to the window system.
-void BM_CpuFrame(benchmark::State& state) {
+// main thread does for a picture before handing it to the window system;
+// `told`: told which rows changed, as the window's pictures come.
+void ScaleTheShow(benchmark::State& state, bool told) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const ShowPictures& show = ShowPictures::Get();
   host::SharpScaler scaler;
@@ -177,28 +178,24 @@ void BM_CpuFrame(benchmark::State& state) {
   std::vector<uint32_t> out(static_cast<size_t>(w) * h);
   size_t i = 0;
   for (auto _ : state) {
-    scaler.Scale(show.pictures[i], out.data(), w);
+    if (told) {
+      scaler.Scale(show.pictures[i], show.changes[i], out.data(), w);
+    } else {
+      scaler.Scale(show.pictures[i], out.data(), w);
+    }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
     i = (i + 1) % show.pictures.size();
   }
 }
+
+void BM_CpuFrame(benchmark::State& state) {
+  ScaleTheShow(state, false);
+}
 BENCHMARK(BM_CpuFrame)->Args({960, 720})->Args({1280, 960})->Args({1920, 1080});
 
-// The same, told which rows changed, as the window's pictures come.
 void BM_CpuFrameTold(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const ShowPictures& show = ShowPictures::Get();
-  host::SharpScaler scaler;
-  scaler.Configure(host::PictureRect(w, h));
-  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-  size_t i = 0;
-  for (auto _ : state) {
-    scaler.Scale(show.pictures[i], show.changes[i], out.data(), w);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-    i = (i + 1) % show.pictures.size();
-  }
+  ScaleTheShow(state, true);
 }
 BENCHMARK(BM_CpuFrameTold)->Args({960, 720})->Args({1920, 1080});
 

@@ -30,31 +30,31 @@ usr/share/man/man6/zunk.6.gz
 usr/share/zunk/zunk.mod
 LIST
 
-cmake --install "$build" --prefix "$stage/root/usr" >/dev/null
-diff -u "$expected" <(cd "$stage/root" && find . -type f -printf '%P\n' | sort) ||
+cmake --install "$build" --prefix "$stage/tree/usr" >/dev/null
+diff -u "$expected" <(cd "$stage/tree" && find . -type f -printf '%P\n' | sort) ||
   fail "the installed tree differs from the list above"
 
 # Each icon a PNG of its size (width and height at bytes 16 to 23).
 for size in 64 256; do
-  icon="$stage/root/usr/share/icons/hicolor/${size}x${size}/apps/zunk.png"
+  icon="$stage/tree/usr/share/icons/hicolor/${size}x${size}/apps/zunk.png"
   dims="$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ')"
   [[ "$dims" == " 0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ]] ||
     fail "$icon is not ${size}x${size}: $dims"
 done
-desktop-file-validate "$stage/root/usr/share/applications/zunk.desktop" ||
+desktop-file-validate "$stage/tree/usr/share/applications/zunk.desktop" ||
   fail "the desktop entry does not validate"
-gzip -dc "$stage/root/usr/share/man/man6/zunk.6.gz" | grep -q '^\.TH ZUNK 6' ||
+gzip -dc "$stage/tree/usr/share/man/man6/zunk.6.gz" | grep -q '^\.TH ZUNK 6' ||
   fail "the manual is no section 6 page"
 
 # From an empty folder: the installed module plays (no notice on stderr, the
 # music's start in the trace), and the recorder is found where it was put.
 mkdir "$stage/empty"
 cd "$stage/empty"
-"$stage/root/usr/bin/zunk" --headless --seed 5 --trace show.trace 2>stderr.txt ||
+"$stage/tree/usr/bin/zunk" --headless --seed 5 --trace show.trace 2>stderr.txt ||
   fail "the installed program failed: $(cat stderr.txt)"
 [[ ! -s stderr.txt ]] || fail "the installed program said: $(cat stderr.txt)"
 grep -q ' music start zunk.mod$' show.trace || fail "the installed module did not start"
-"$stage/root/usr/bin/zunk" --headless --seed 5 --record show.mkv 2>stderr.txt ||
+"$stage/tree/usr/bin/zunk" --headless --seed 5 --record show.mkv 2>stderr.txt ||
   fail "the installed program could not record: $(cat stderr.txt)"
 [[ -s show.mkv ]] || fail "no recording was written"
 rm show.trace show.mkv stderr.txt

@@ -168,15 +168,20 @@ void ExpectSamePictures(const std::vector<Shown>& real, const std::vector<Shown>
   }
 }
 
+// The machine on the real clock, its host time `host`'s.
+void BootOnTheRealClock(FakeHostClock& host) {
+  machine::Config config;
+  config.clock = ClockKind::kReal;
+  config.host_clock = &host;
+  machine::Boot(config);
+}
+
 TEST(RealClockSchedule, LateWakeUpsDoNotAccumulate) {
   constexpr int kFrames = 300;
   const VirtualRun ideal = VirtualFrames(kFrames);
 
   FakeHostClock host(2000us);
-  machine::Config config;
-  config.clock = ClockKind::kReal;
-  config.host_clock = &host;
-  machine::Boot(config);
+  BootOnTheRealClock(host);
   PictureLog log;
   machine::Attach(&log);
   const auto start = host.Now();  // the mode set's moment: no time passes but in sleeps
@@ -200,10 +205,7 @@ TEST(RealClockSchedule, AStallIsCaughtUpWithoutSkippingAndWithoutSleeping) {
   const VirtualRun ideal = VirtualFrames(kFrames);
 
   FakeHostClock host(100us);
-  machine::Config config;
-  config.clock = ClockKind::kReal;
-  config.host_clock = &host;
-  machine::Boot(config);
+  BootOnTheRealClock(host);
   PictureLog log;
   machine::Attach(&log);
   std::vector<int> sleeps;  // the host's sleeps before each latch
