@@ -297,7 +297,7 @@ std::unique_ptr<host::IndexedPicture> Fixture() {
   return p;
 }
 
-TEST_F(WindowTest, BothWaysOfPresentingDrawThePictureExactlyInItsPlace) {
+TEST_F(WindowTest, EveryWayOfPresentingDrawsThePictureExactlyInItsPlace) {
   setenv("DISPLAY", display().c_str(), 1);
   unsetenv("SDL_VIDEODRIVER");
   host::SetPresentationHints();
@@ -313,16 +313,20 @@ TEST_F(WindowTest, BothWaysOfPresentingDrawThePictureExactlyInItsPlace) {
   const host::Rect area = host::PictureRect(w, h);
   ASSERT_EQ(area.x, 120);
 
-  for (bool gpu : {false, true}) {
-    SCOPED_TRACE(gpu ? "renderer" : "framebuffer");
+  enum Way { kRenderer, kShm, kFramebuffer };
+  for (Way way : {kShm, kFramebuffer, kRenderer}) {
+    SCOPED_TRACE(way == kRenderer ? "renderer" : way == kShm ? "own shared image" : "framebuffer");
     std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window(
         SDL_CreateWindow("fixture", 0, 0, w, h, SDL_WINDOW_SHOWN), SDL_DestroyWindow);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     std::unique_ptr<host::Presenter> presenter;
-    if (gpu) {
+    if (way == kRenderer) {
       SDL_Renderer* r = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE);
       ASSERT_NE(r, nullptr) << SDL_GetError();
       presenter = host::MakeRendererPresenter(r);
+    } else if (way == kShm) {
+      presenter = host::MakeShmPresenter(window.get());
+      ASSERT_NE(presenter, nullptr) << "Xvfb shares memory with its clients";
     } else {
       presenter = host::MakeSurfacePresenter(window.get());
     }
@@ -360,6 +364,30 @@ TEST_F(WindowTest, BothWaysOfPresentingDrawThePictureExactlyInItsPlace) {
         ASSERT_EQ(screen[py * w + px], expected) << "source " << sx << "," << sy;
       }
     }
+    if (way == kRenderer) continue;
+
+    // The CPU's ways send only what changed: a next picture, told its
+    // changed rows, leaves the window exactly as the scale of that picture
+    // alone, every pixel.
+    auto next = std::make_unique<host::IndexedPicture>(*picture);
+    host::PictureChanges changes;
+    for (int y : {0, 57, 58, 120, 199}) {
+      for (int x = y; x < 320; x += 7) next->frame[y * 320 + x] ^= 0x55;
+      changes.rows[y] = true;
+    }
+    presenter->Show(*next, changes);
+    std::vector<uint32_t> expected(static_cast<size_t>(w) * h, 0);
+    host::SharpScaler alone;
+    alone.Configure(area);
+    alone.Scale(*next, expected.data(), w);
+    deadline = Clock::now() + 5s;
+    do {
+      std::this_thread::sleep_for(20ms);
+      screen = x.Grab(x.Geometry(*mapped));
+    } while (screen != expected && Clock::now() < deadline);
+    size_t wrong = 0;
+    for (size_t i = 0; i < screen.size(); ++i) wrong += screen[i] != expected[i];
+    EXPECT_EQ(wrong, 0u) << "pixels that differ from the next picture's";
   }
 }
 

@@ -49,6 +49,12 @@ bool XServerLacksDri(SDL_Window* window) {
          !XQueryExtension(display, "DRI2", &opcode, &event, &error);
 }
 
+// The CPU's way: our own shared image where the X server allows it.
+std::unique_ptr<Presenter> MakeCpuPresenter(SDL_Window* window) {
+  if (auto shm = MakeShmPresenter(window)) return shm;
+  return MakeSurfacePresenter(window);
+}
+
 }  // namespace
 
 void SetPresentationHints() {
@@ -60,15 +66,15 @@ void SetPresentationHints() {
 std::unique_ptr<Presenter> MakePresenter(SDL_Window* window) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool named = asked != nullptr && *asked != '\0';
-  if (named && SDL_strcasecmp(asked, "software") == 0) return MakeSurfacePresenter(window);
-  if (!named && XServerLacksDri(window)) return MakeSurfacePresenter(window);
+  if (named && SDL_strcasecmp(asked, "software") == 0) return MakeCpuPresenter(window);
+  if (!named && XServerLacksDri(window)) return MakeCpuPresenter(window);
   SDL_Renderer* renderer = SDL_CreateRenderer(
       window, -1,
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer == nullptr) return MakeSurfacePresenter(window);
+  if (renderer == nullptr) return MakeCpuPresenter(window);
   if (!named && RasterizesInSoftware(renderer)) {
     SDL_DestroyRenderer(renderer);
-    return MakeSurfacePresenter(window);
+    return MakeCpuPresenter(window);
   }
   return MakeRendererPresenter(renderer);
 }

@@ -3,10 +3,12 @@
 //  - the GPU's (an SDL renderer): the picture as a 320x200 texture, scaled
 //    up by whole numbers with nearest-neighbour into a texture of its own,
 //    then linearly into the 4:3 area, presented in step with the display;
-//  - the CPU's (the window's framebuffer): the same scale by SharpScaler,
-//    written straight into the window's shared-memory image. For hosts
-//    without a GPU, whose GL would be a software rasterizer costing many
-//    times more for the same picture.
+//  - the CPU's: the same scale by SharpScaler, written straight into an
+//    image the window system shares with us. For hosts without a GPU, whose
+//    GL would be a software rasterizer costing many times more for the same
+//    picture. On an X server of this machine the image is our own
+//    (shm_presenter); elsewhere it is SDL's window framebuffer
+//    (surface_presenter).
 #pragma once
 
 #include <SDL.h>
@@ -44,8 +46,11 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window);
 void SetPresentationHints();
 
 // Each way on its own, for tests: the GPU's with the renderer of a window (which
-// it then owns), the CPU's with the window. Throw std::runtime_error.
+// it then owns), the CPU's with the window. Throw std::runtime_error;
+// MakeShmPresenter returns null where the X server cannot share memory with
+// us (another machine's, or no X at all).
 std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Renderer* renderer);
+std::unique_ptr<Presenter> MakeShmPresenter(SDL_Window* window);
 std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window);
 
 }  // namespace host
