@@ -169,13 +169,18 @@ class ShowPictures : public machine::Monitor {
 
 // The CPU's way for the show's own pictures, one after the other: all the
 // main thread does for a picture before handing it to the window system;
-// `told`: told which rows changed, as the window's pictures come.
-void ScaleTheShow(benchmark::State& state, bool told) {
+// `told`: told which rows changed, as the window's pictures come; `cold`:
+// with the caches emptied between pictures (not timed), as the window's 14 ms
+// of sleep and the X server's own copying leave them: this is the figure the
+// window pays.
+void ScaleTheShow(benchmark::State& state, bool told, bool cold = false) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const ShowPictures& show = ShowPictures::Get();
   host::SharpScaler scaler;
   scaler.Configure(host::PictureRect(w, h));
   std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  // Larger than any last-level cache of today's desktops.
+  std::vector<uint8_t> evict(cold ? size_t{64} << 20 : 0);
   size_t i = 0;
   for (auto _ : state) {
     if (told) {
@@ -186,6 +191,13 @@ void ScaleTheShow(benchmark::State& state, bool told) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
     i = (i + 1) % show.pictures.size();
+    if (cold) {
+      state.PauseTiming();
+      std::memset(evict.data(), static_cast<int>(i), evict.size());
+      benchmark::DoNotOptimize(evict.data());
+      benchmark::ClobberMemory();
+      state.ResumeTiming();
+    }
   }
 }
 
@@ -198,5 +210,10 @@ void BM_CpuFrameTold(benchmark::State& state) {
   ScaleTheShow(state, true);
 }
 BENCHMARK(BM_CpuFrameTold)->Args({960, 720})->Args({1920, 1080});
+
+void BM_CpuFrameCold(benchmark::State& state) {
+  ScaleTheShow(state, true, true);
+}
+BENCHMARK(BM_CpuFrameCold)->Args({960, 720})->Args({640, 480})->Iterations(540);
 
 }  // namespace
