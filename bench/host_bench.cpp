@@ -2,10 +2,11 @@
 // buffer: the palette conversion of a latched picture, its upload as a
 // texture (the GPU's way; the GPU's own work is not the CPU's), and the
 // sharp-bilinear scale into the window (the CPU's way, for hosts without a
-// GPU).
+// GPU). And the frame trace's CRC of each picture, whole and updated from
+// the picture before.
 //
 //   build/release/bench/zunk_bench
-//   --benchmark_filter='Bare|Convert|Upload|HostFrame|SharpScale|CpuFrame'
+//   --benchmark_filter='Bare|Convert|Upload|HostFrame|SharpScale|CpuFrame|TraceCrc'
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,8 @@
 #include "demo/driver.h"
 #include "host/picture/picture_converter.h"
 #include "host/picture/scaler.h"
+#include "host/program/picture_crc.h"
+#include "host/program/trace_writer.h"
 #include "machine/board.h"
 
 namespace {
@@ -217,3 +220,27 @@ void BM_CpuFrameCold(benchmark::State& state) {
 BENCHMARK(BM_CpuFrameCold)->Args({960, 720})->Args({640, 480})->Iterations(540);
 
 }  // namespace
+
+// The trace's sum of the show's pictures, one after the other: zlib's crc32
+// over all 64,000 bytes, and the same sum updated from the picture before
+// over the bytes that changed (a run's first picture changes them all).
+void BM_TraceCrcWhole(benchmark::State& state) {
+  const ShowPictures& show = ShowPictures::Get();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(host::FrameCrc(show.pictures[i].view()));
+    i = (i + 1) % show.pictures.size();
+  }
+}
+BENCHMARK(BM_TraceCrcWhole);
+
+void BM_TraceCrcUpdated(benchmark::State& state) {
+  const ShowPictures& show = ShowPictures::Get();
+  host::PictureCrc crc;
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(crc.Frame(show.pictures[i].frame.data()));
+    i = (i + 1) % show.pictures.size();
+  }
+}
+BENCHMARK(BM_TraceCrcUpdated);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/program/output_file.h"
+#include "host/program/picture_crc.h"
 #include "machine/board.h"
 
 namespace host {
@@ -18,9 +19,10 @@ class TraceWriter : public machine::Monitor {
 
  private:
   OutputFile file_;
+  PictureCrc crc_;
 };
 
-// CRC-32 (zlib/IEEE) of a picture's frame buffer and DAC.
+// CRC-32 (zlib/IEEE) of a picture's frame buffer and DAC, summed whole.
 uint32_t FrameCrc(const machine::Picture& picture);
 uint32_t DacCrc(const machine::Picture& picture);
 

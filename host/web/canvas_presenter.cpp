@@ -21,36 +21,39 @@ EM_JS(void, page_draw,
                          at);
       });
 
-// XRGB8888 (0x00RRGGBB) as the canvas's R, G, B, A bytes: on the
-// little-endian wasm, 0xAABBGGRR.
-uint32_t ToRgba(uint32_t xrgb) {
-  return 0xFF000000u | (xrgb & 0x0000FF00u) | ((xrgb >> 16) & 0xFFu) | ((xrgb & 0xFFu) << 16);
-}
-
 }  // namespace
 
-void CanvasPresenter::Present(const IndexedPicture& picture, double k, double due) {
+void CanvasPresenter::Present(const IndexedPicture& picture, const PictureChanges& changes,
+                              double k, double due) {
   // The picture is the newest due when the show stops, before it is scaled.
   double at = emscripten_get_now();
   int size[2];
   page_canvas_size(size);
-  if (size[0] <= 0 || size[1] <= 0) return;
+  if (size[0] <= 0 || size[1] <= 0) {
+    scaler_.Invalidate();  // `changes` are against a picture it never scaled
+    return;
+  }
   Rect area{0, 0, size[0], size[1]};
   if (!(scaler_.area() == area)) {
     scaler_.Configure(area);
     scaler_.Invalidate();
-    xrgb_.assign(static_cast<size_t>(area.w) * area.h, 0);
-    rgba_.assign(xrgb_.size(), 0xFF000000u);
+    pixels_.assign(static_cast<size_t>(area.w) * area.h, 0);
   }
-  const auto& rects = scaler_.Scale(picture, xrgb_.data(), area.w);
+  swapped_.frame = picture.frame;
+  for (size_t entry = 0; entry < swapped_.dac.size(); entry += 3) {
+    swapped_.dac[entry] = picture.dac[entry + 2];
+    swapped_.dac[entry + 1] = picture.dac[entry + 1];
+    swapped_.dac[entry + 2] = picture.dac[entry];
+  }
+  const auto& rects = scaler_.Scale(swapped_, changes, pixels_.data(), area.w);
   for (const auto& r : rects) {
     for (int y = r.y; y < r.y + r.h; ++y) {
-      size_t row = static_cast<size_t>(y) * area.w;
-      for (int x = r.x; x < r.x + r.w; ++x) rgba_[row + x] = ToRgba(xrgb_[row + x]);
+      uint32_t* row = pixels_.data() + static_cast<size_t>(y) * area.w + r.x;
+      for (int x = 0; x < r.w; ++x) row[x] |= 0xFF000000u;
     }
   }
   static_assert(sizeof(Rect) == 4 * sizeof(int));
-  page_draw(rgba_.data(), area.w, area.h, reinterpret_cast<const int*>(rects.data()),
+  page_draw(pixels_.data(), area.w, area.h, reinterpret_cast<const int*>(rects.data()),
             static_cast<int>(rects.size()), k, due, at);
 }
 

@@ -2,7 +2,11 @@
 // presenter scales it (picture/scaler.h: whole-number scale, then linear
 // down to the span) to the canvas's own size in device pixels, so that the
 // browser only copies it: a scaling canvas would cost the browser twice the
-// CPU the whole show does. Only the rectangles that changed are handed over.
+// CPU the whole show does. Only the rectangles that changed are handed over,
+// in the canvas's own byte order: the scaler is given the DAC with red and
+// blue swapped, so its 0x00RRGGBB words are the canvas's R, G, B bytes on the
+// little-endian wasm, and only their alpha is set (the canvas would
+// premultiply an alpha of 0 to black, opaque as it is).
 #pragma once
 
 #include <cstdint>
@@ -14,13 +18,14 @@ namespace host::web {
 
 class CanvasPresenter {
  public:
-  // Draws `picture` (retrace k, due at tick `due`) at the canvas's size now.
-  void Present(const IndexedPicture& picture, double k, double due);
+  // Draws `picture` (retrace k, due at tick `due`) at the canvas's size now;
+  // `changes` says what differs from the picture presented last.
+  void Present(const IndexedPicture& picture, const PictureChanges& changes, double k, double due);
 
  private:
   SharpScaler scaler_;
-  std::vector<uint32_t> xrgb_;  // what the scaler writes, kept for its next picture
-  std::vector<uint32_t> rgba_;  // the canvas's bytes: R, G, B, A
+  IndexedPicture swapped_;        // the picture with its DAC's red and blue swapped
+  std::vector<uint32_t> pixels_;  // the canvas's bytes, kept for the scaler's next picture
 };
 
 // The picture of a PNG as the page decoded it (320x200 RGBA): the palette

@@ -28,7 +28,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* zunk_still_pixels() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zunk_still_show() {
   static host::web::CanvasPresenter presenter;
-  presenter.Present(host::web::PictureFromRgba(still.data()), -1, 0);
+  presenter.Present(host::web::PictureFromRgba(still.data()), host::PictureChanges::All(), -1, 0);
 }
 
 int main(int argc, char** argv) {

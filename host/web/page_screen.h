@@ -1,6 +1,8 @@
 // The page's canvas as a monitor of the VGA output: every retrace's picture
 // is kept, and only the newest is drawn, when the show hands the thread back
 // (Draw), through the DAC's 6-to-8-bit rule, as RGBA for the canvas. The
+// rows each retrace changed are noted as it is kept, so that the draw looks
+// only at the rows changed since the last one. The
 // page scales it (whole numbers, then filtered) and keeps the figures of
 // each drawn picture.
 #pragma once
@@ -24,7 +26,8 @@ class PageScreen : public machine::Monitor {
 
  private:
   IndexedPicture newest_;
-  uint64_t latched_ = 0;  // retraces latched in mode 13h
+  PictureChanges changed_ = PictureChanges::All();  // since the last draw
+  uint64_t latched_ = 0;                            // retraces latched in mode 13h
   machine::Tick due_ = 0;
   bool drawn_ = true;
   CanvasPresenter presenter_;
