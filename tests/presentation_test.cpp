@@ -326,6 +326,30 @@ TEST(SharpScaler, PictureAfterPictureTheOutputIsTheLastPictureAlone) {
   }
 }
 
+// A canvas's pixels are the window's with red and blue swapped and an
+// opaque alpha, blended columns and rows too, picture after picture.
+TEST(SharpScaler, CanvasPixelsAreTheWindowsInTheCanvasByteOrder) {
+  std::mt19937 random(2);
+  const Rect area{0, 0, 1000, 700};
+  host::SharpScaler window, canvas;
+  window.Configure(area);
+  canvas.Configure(area, host::SharpScaler::Pixels::kCanvasRgba);
+  std::vector<uint32_t> xrgb(static_cast<size_t>(area.w) * area.h);
+  std::vector<uint32_t> rgba(xrgb.size());
+  IndexedPicture picture;
+  for (int step = 0; step < 3; ++step) {
+    for (auto& v : picture.dac) v = static_cast<uint8_t>(random() % 64);
+    for (auto& v : picture.frame) v = static_cast<uint8_t>(random());
+    window.Scale(picture, xrgb.data(), area.w);
+    canvas.Scale(picture, rgba.data(), area.w);
+    for (size_t i = 0; i < xrgb.size(); ++i) {
+      const uint32_t p = xrgb[i];
+      const uint32_t expected = 0xFF000000u | (p & 0xFF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+      ASSERT_EQ(rgba[i], expected) << "pixel " << i << " of picture " << step;
+    }
+  }
+}
+
 TEST(SharpScaler, EveryRowAndColumnIsAsWideAsTheOthers) {
   const Size outputs[] = {{1280, 960}, {1000, 750}, {700, 525}};
   for (Size s : outputs) {

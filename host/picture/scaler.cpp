@@ -1,6 +1,7 @@
 #include "host/picture/scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace host {
@@ -79,8 +80,9 @@ std::vector<SharpScaler::Tap> SharpScaler::Taps(int n, int m) {
   return taps;
 }
 
-void SharpScaler::Configure(Rect area) {
+void SharpScaler::Configure(Rect area, Pixels pixels) {
   area_ = area;
+  pixels_ = pixels;
   columns_ = Taps(kPictureWidth, area.w);
   rows_ = Taps(kPictureHeight, area.h);
   edges_.clear();
@@ -181,7 +183,7 @@ const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture,
     written_.clear();
     return written_;
   }
-  const ScreenPalette palette = ToScreenPalette(picture.dac.data());
+  const ScreenPalette palette = Palette(picture);
   std::array<Span, kPictureHeight> changed;
   for (int y = 0; y < kPictureHeight; ++y) {
     Span source = all               ? Span{0, kPictureWidth - 1}
@@ -239,6 +241,19 @@ const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture,
     Note(area_.y + y, area_.x + s.lo, area_.x + s.hi);
   }
   return written_;
+}
+
+// The DAC as output pixels. A blend keeps an opaque alpha opaque: 255 x (256
+// - w) + 255 x w + 128 is 255 once shifted.
+ScreenPalette SharpScaler::Palette(const IndexedPicture& picture) const {
+  ScreenPalette palette = ToScreenPalette(picture.dac.data());
+  if (pixels_ == Pixels::kCanvasRgba) {
+    static_assert(std::endian::native == std::endian::little, "canvas bytes on a big-endian host");
+    for (uint32_t& p : palette) {
+      p = 0xFF000000u | (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    }
+  }
+  return palette;
 }
 
 // What was written, as a few rectangles: rows a few apart join one, as wide

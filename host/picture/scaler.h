@@ -46,10 +46,14 @@ int Prescale(int source, int span);
 // (once the list of rectangles has grown to a frame's).
 class SharpScaler {
  public:
+  // How an output pixel's 32 bits hold its colour: XRGB8888 (0x00RRGGBB, the
+  // window's), or a canvas's R, G, B, A bytes in memory, opaque (0xFFBBGGRR
+  // on a little-endian machine).
+  enum class Pixels { kXrgb, kCanvasRgba };
   // The picture is to fill `area` of the output. Allocates.
-  void Configure(Rect area);
-  // Writes the picture, through its DAC, into the area of `out` (XRGB8888,
-  // `pitch` pixels a row), leaving the rest alone. Pixels that show what they showed
+  void Configure(Rect area, Pixels pixels = Pixels::kXrgb);
+  // Writes the picture, through its DAC, into the area of `out` (`pitch`
+  // pixels a row), leaving the rest alone. Pixels that show what they showed
   // after the last Scale are not written again: `out` must still hold that
   // picture, or Invalidate first. Returns rectangles of `out` that hold
   // every pixel written.
@@ -78,8 +82,10 @@ class SharpScaler {
   Span Columns(Span source) const;
   void Widen(const uint8_t* src, const ScreenPalette& palette, uint32_t* row, int lo, int hi) const;
   void Note(int y, int x0, int x1);
+  ScreenPalette Palette(const IndexedPicture& picture) const;
 
   Rect area_;
+  Pixels pixels_ = Pixels::kXrgb;
   std::vector<Tap> columns_, rows_;
   std::vector<int> edges_;         // the columns that blend two source pixels
   int whole_columns_ = 0;          // output columns per source column, when a whole number

@@ -35,23 +35,11 @@ void CanvasPresenter::Present(const IndexedPicture& picture, const PictureChange
   }
   Rect area{0, 0, size[0], size[1]};
   if (!(scaler_.area() == area)) {
-    scaler_.Configure(area);
+    scaler_.Configure(area, SharpScaler::Pixels::kCanvasRgba);
     scaler_.Invalidate();
     pixels_.assign(static_cast<size_t>(area.w) * area.h, 0);
   }
-  swapped_.frame = picture.frame;
-  for (size_t entry = 0; entry < swapped_.dac.size(); entry += 3) {
-    swapped_.dac[entry] = picture.dac[entry + 2];
-    swapped_.dac[entry + 1] = picture.dac[entry + 1];
-    swapped_.dac[entry + 2] = picture.dac[entry];
-  }
-  const auto& rects = scaler_.Scale(swapped_, changes, pixels_.data(), area.w);
-  for (const auto& r : rects) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      uint32_t* row = pixels_.data() + static_cast<size_t>(y) * area.w + r.x;
-      for (int x = 0; x < r.w; ++x) row[x] |= 0xFF000000u;
-    }
-  }
+  const auto& rects = scaler_.Scale(picture, changes, pixels_.data(), area.w);
   static_assert(sizeof(Rect) == 4 * sizeof(int));
   page_draw(pixels_.data(), area.w, area.h, reinterpret_cast<const int*>(rects.data()),
             static_cast<int>(rects.size()), k, due, at);

@@ -3,10 +3,8 @@
 // down to the span) to the canvas's own size in device pixels, so that the
 // browser only copies it: a scaling canvas would cost the browser twice the
 // CPU the whole show does. Only the rectangles that changed are handed over,
-// in the canvas's own byte order: the scaler is given the DAC with red and
-// blue swapped, so its 0x00RRGGBB words are the canvas's R, G, B bytes on the
-// little-endian wasm, and only their alpha is set (the canvas would
-// premultiply an alpha of 0 to black, opaque as it is).
+// in the canvas's own byte order, opaque, as the scaler writes them (the
+// canvas would premultiply an alpha of 0 to black, opaque as it is).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +22,6 @@ class CanvasPresenter {
 
  private:
   SharpScaler scaler_;
-  IndexedPicture swapped_;        // the picture with its DAC's red and blue swapped
   std::vector<uint32_t> pixels_;  // the canvas's bytes, kept for the scaler's next picture
 };
 
