@@ -222,7 +222,7 @@ TEST_F(VirtualTime, RendersFromTheStartTickSampleExactToEveryCall) {
   EXPECT_GT(Rms(&sink.samples[2 * (before_change - 100)], 200), 1000.0);
 }
 
-TEST_F(VirtualTime, WithoutASinkTheMusicIsMixedAndDropped) {
+TEST_F(VirtualTime, WithoutASinkTheModuleLoadsAndItsEventsAreTaken) {
   host::VirtualAudio audio(nullptr);
   ASSERT_EQ(audio.Start(Image({}), kRate, 0, true, {255, 255, 255, 255}).kind,
             music::StartOutcome::Kind::kPlaying);

@@ -50,6 +50,12 @@ void VirtualAudio::Retrace(uint64_t, machine::Tick t, const machine::Picture&) {
 
 void VirtualAudio::MixUntil(machine::Tick t) {
   uint64_t due = FrameAt(t, rate_);
+  // Nobody hears a mix without a sink: the frames are only counted, and the
+  // module keeps its volume changes for a mix that never comes.
+  if (sink_ == nullptr) {
+    next_frame_ = std::max(next_frame_, due);
+    return;
+  }
   while (next_frame_ < due) {
     size_t frames = static_cast<size_t>(std::min(due - next_frame_, kBlockFrames));
     module_->Render(block_.data(), frames);

@@ -4,9 +4,11 @@
 // frame due before its tick (frame n is due at n x 25,175,000 / rate), then
 // makes its change; and while the music plays, every retrace mixes the frames
 // due before it, so that a file writer gets the sound in step with the
-// pictures. The frames go to an AudioSink, or nowhere. (libopenmpt
-// takes a volume change at its next module tick, at most 20 ms later at
-// 125 BPM, as the era's players did in their timer tick.)
+// pictures. The frames go to an AudioSink. Without one nothing is mixed: a
+// trace or a snapshot needs the music's events, not its sound. The module is
+// still loaded, so that a file the library refuses is refused as in real
+// time. (libopenmpt takes a volume change at its next module tick, at most
+// 20 ms later at 125 BPM, as the era's players did in their timer tick.)
 #pragma once
 
 #include <cstdint>
