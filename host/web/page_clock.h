@@ -1,9 +1,10 @@
-// The real clock's time and waits in a page. The show runs on the page's
-// only thread, so a wait cannot block: it hands the thread back to the
-// browser until the next animation frame (or, in a hidden tab, which gets
-// none, until a timer), and the show then runs on to the latest retrace due
-// by that frame. Before handing it back, the newest latched picture is drawn,
-// so each frame shows the newest picture due.
+// The real clock's time and waits in a page. The show runs on the thread of
+// the page's worker, whose events (the page's messages, its animation
+// frames) it must let through, so a wait cannot block: it hands the thread
+// back to the browser until the next animation frame (or, in a hidden tab,
+// which gets none, until a timer), and the show then runs on to the latest
+// retrace due by that frame. Before handing it back, the newest latched
+// picture is drawn, so each frame shows the newest picture due.
 #pragma once
 
 #include <functional>

@@ -1,8 +1,9 @@
 // zunk in a page. The page (site/page.js) turns its address into the
-// program's arguments and gives the module its `page` object, through which
-// the show reaches the canvas, the console and the audio; the program is the
-// same as on every platform. Its end is handed to the page, which then shows
-// the files a headless run wrote (the trace, a snapshot).
+// program's arguments; its worker (site/show_worker.js) runs the program and
+// gives the module its `page` object, through which the show reaches the
+// canvas, the console and the audio; the program is the same as on every
+// platform. Its end is handed to the page, which then shows the files a
+// headless run wrote (the trace, a snapshot).
 #include <emscripten/emscripten.h>
 
 #include <array>

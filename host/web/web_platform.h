@@ -1,6 +1,7 @@
 // The web platform: the device menu on the page, the music in the page's
-// AudioWorklet, and the show on the canvas at the VGA's schedule, its waits
-// handing the page's only thread back to the browser (page_clock.h).
+// AudioWorklet, and the show on the canvas at the VGA's schedule. The program
+// runs in the page's worker (site/show_worker.js), its waits handing that
+// thread back to the browser (page_clock.h).
 #pragma once
 
 #include "host/program/platform.h"

@@ -10,9 +10,12 @@ const types = {
   '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.mod': 'application/octet-stream',
 };
 
+// `requests`: every path asked for, by the page, its worker and its worklet.
 export async function serve(root) {
+  const requests = [];
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    requests.push(path);
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
     try {
       const body = await readFile(file);
@@ -23,7 +26,7 @@ export async function serve(root) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
 }
 
 export function launch() {

@@ -69,9 +69,7 @@ try {
   const menu = [];
   const picture = [];
   for (let run = 0; run < Number(runs); ++run) {
-    const fetched = [];
-    const listener = (response) => fetched.push(new URL(response.url()).pathname);
-    page.on('response', listener);
+    server.requests.length = 0;
     await page.goto(`${server.url}?seed=1`, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 5 });
     await page.keyboard.press('a');
@@ -79,11 +77,12 @@ try {
     const f = await page.evaluate(() => window.zunk);
     menu.push(f.menuAt);
     picture.push(f.firstPictureAt - f.keyAt);
-    page.off('response', listener);
     if (run === 0) {
+      // The music's worklet is readied after the key: let it fetch its files.
       await new Promise((resolve) => setTimeout(resolve, 500));
-      for (const path of new Set(fetched)) {
-        const body = await readFile(join(site, path === '/' ? 'index.html' : path));
+      for (const path of new Set(server.requests)) {
+        const body = await readFile(join(site, path === '/' ? 'index.html' : path)).catch(() => null);
+        if (!body) continue;  // not in the site: the server said 404
         bytes += body.length;
         gzipped += gzipSync(body, { level: 9 }).length;
       }
@@ -98,13 +97,13 @@ try {
   // The last load's show goes on: a window of it in real time.
   const pid = browser.process().pid;
   await new Promise((resolve) => setTimeout(resolve, 1000));
-  const drawsBefore = await page.evaluate(() => window.zunk.draws.length);
+  const drawsBefore = await page.evaluate(async () => (await window.zunk.update(), window.zunk.draws.length));
   const cpuBefore = await cpuSeconds(pid);
   const wallBefore = performance.now();
   await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000));
   const cpuAfter = await cpuSeconds(pid);
   const wall = (performance.now() - wallBefore) / 1000;
-  const draws = (await page.evaluate(() => window.zunk.draws)).slice(drawsBefore);
+  const draws = (await page.evaluate(async () => (await window.zunk.update(), window.zunk.draws))).slice(drawsBefore);
   const notice = await page.evaluate(() => document.getElementById('notice').textContent);
   if (notice) console.log(`the page says: ${notice}`);
   const lateness = draws.map(([, due, at]) => at - due);

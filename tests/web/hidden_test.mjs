@@ -14,19 +14,23 @@ try {
   await page.goto(`${server.url}?seed=${seed}`);
   await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
   await page.keyboard.press('p');
-  await page.waitForFunction(() => window.zunk.draws.length > 30, { polling: 20 });
+  await page.waitForFunction(async () => (await window.zunk.update(), window.zunk.draws.length > 30),
+                              { polling: 20 });
 
   const other = await browser.newPage();
   await other.bringToFront();
   const hidden = await page.evaluate(() => document.visibilityState);
   if (hidden !== 'hidden') fail(`the show's tab is ${hidden} behind another`);
-  const before = await page.evaluate(() => window.zunk.draws.at(-1));
+  const before = await page.evaluate(async () => (await window.zunk.update(), window.zunk.draws.at(-1)));
   await new Promise((resolve) => setTimeout(resolve, kHiddenMs));
   await page.bringToFront();
   const shownAt = await page.evaluate(() => performance.now());
   await new Promise((resolve) => setTimeout(resolve, 300));
 
-  const after = await page.evaluate((t) => window.zunk.draws.filter(([, , at]) => at > t), shownAt);
+  const after = await page.evaluate(async (t) => {
+    await window.zunk.update();
+    return window.zunk.draws.filter(([, , at]) => at > t);
+  }, shownAt);
   if (after.length < 5) fail(`only ${after.length} pictures drawn after the tab came back`);
   const [k, due, at] = after[0];
   // Within a refresh of its due time, as when the tab was never hidden.

@@ -16,6 +16,7 @@ async function showAfter(browser, url, answer, prepare = () => {}) {
   await answer(page);
   await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 });
   await new Promise((resolve) => setTimeout(resolve, 500));
+  await page.evaluate(() => window.zunk.update());
   return page.evaluate(() => ({
     draws: window.zunk.draws.length,
     menuShown: !document.getElementById('console').hidden,

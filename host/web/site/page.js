@@ -1,9 +1,10 @@
-// The page around the program: its address becomes the program's arguments;
-// the program reaches the canvas, the console, the audio and the end of the
-// run through the `page` object below. Figures of the run are kept in
-// window.zunk for whoever measures it.
-import createZunk from './zunk.js';
-
+// The page around the program. The program runs in a worker of its own
+// (show_worker.js), which draws on the canvas handed to it and paces the show
+// by its own animation frames; this thread keeps what only a page can do:
+// the address (the program's arguments), the menu on the page and its keys,
+// the canvas's place, fullscreen, the audio (Web Audio lives here), and the
+// end of the run. Figures of the run are kept in window.zunk for whoever
+// measures it.
 const query = new URLSearchParams(location.search);
 const headless = query.has('headless');
 const snapshot = query.get('snapshot');
@@ -16,8 +17,6 @@ const traceText = document.getElementById('trace');
 
 // The VGA's dot clock: ticks per millisecond.
 const kTicksPerMs = 25175;
-const kWidth = 320;
-const kHeight = 200;
 
 const figures = {
   menuAt: null,          // ms after navigation: the menu's prompt on the page
@@ -35,10 +34,23 @@ function say(text) {
   notice.hidden = false;
 }
 
+// Both asked for at once, from the page's first moment (index.html preloads
+// them): the program's .wasm, compiled while it streams in (the worker runs
+// it, and the music's worklet a second instance of it), and the music.
+const programWasm = WebAssembly.compileStreaming(fetch('zunk.wasm'));
+const musicFile = fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+const show = new Worker('show_worker.js', { type: 'module' });
+const tell = (message, transfer) => show.postMessage(message, transfer ?? []);
+
+// The worker's clock (performance.now() there) starts at its own origin:
+// its times are moved onto this page's.
+let workerOffset = 0;
+const pageTime = (workerMs) => workerMs + workerOffset;
+
 // --- The console: the device menu ---------------------------------------
 
 let consoleContent = '';
-let keyWaiter = null;
+let keyWanted = false;
 
 function renderConsole() {
   consoleText.replaceChildren();
@@ -56,22 +68,21 @@ function renderConsole() {
 }
 
 function answer(key) {
-  if (!keyWaiter) return;
-  const resolve = keyWaiter;
-  keyWaiter = null;
+  if (!keyWanted) return;
+  keyWanted = false;
   figures.keyAt = performance.now();
   // The browser lets a page sound only from within a user's gesture: this
   // key or tap is it.
   if (key !== 'p') audio.unlock();
-  resolve(key.charCodeAt(0));
+  tell({ type: 'key', code: key.charCodeAt(0), audio: audio.context !== null, failure: audio.failure });
 }
 
 document.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.altKey || event.metaKey) return;
-  if (keyWaiter && event.key.length === 1) {
+  if (keyWanted && event.key.length === 1) {
     event.preventDefault();
     answer(event.key.toLowerCase());
-  } else if (!keyWaiter && (event.key === 'f' || event.key === 'F')) {
+  } else if (!keyWanted && (event.key === 'f' || event.key === 'F')) {
     toggleFullscreen();
   }
 });
@@ -82,32 +93,33 @@ consoleText.addEventListener('click', (event) => {
 
 // --- The picture ---------------------------------------------------------
 
-const screenContext = screen.getContext('2d', { alpha: false });
-let origin = 0;  // performance.now() at the mode set: tick 0 of the schedule
-let stillShown = false;
-
 // As the window does: the largest 4:3 rectangle, its canvas as many pixels
 // as the screen has there. The program scales each picture to it (first by
 // whole numbers, then filtered down, so no row is thicker than another), and
 // the browser only copies it.
+let canvasSize = [0, 0];
+
 function layout() {
   const ratio = window.devicePixelRatio || 1;
   const width = Math.round(innerWidth * ratio);
   const height = Math.round(innerHeight * ratio);
   const w = Math.max(4, Math.min(width, Math.floor(height * 4 / 3)));
   const h = Math.floor(w * 3 / 4);
-  // A canvas given its size anew is cleared, even the same size.
-  if (screen.width !== w || screen.height !== h) {
-    screen.width = w;
-    screen.height = h;
-  }
   screen.style.width = `${w / ratio}px`;
   screen.style.height = `${h / ratio}px`;
   screen.style.left = `${(width - w) / 2 / ratio}px`;
   screen.style.top = `${(height - h) / 2 / ratio}px`;
-  if (stillShown) program._zunk_still_show();
+  if (canvasSize[0] !== w || canvasSize[1] !== h) {
+    canvasSize = [w, h];
+    tell({ type: 'size', size: canvasSize });
+  }
 }
 addEventListener('resize', layout);
+
+function showScreen() {
+  consoleText.hidden = true;
+  screen.hidden = false;
+}
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -115,34 +127,17 @@ function toggleFullscreen() {
 }
 screen.addEventListener('dblclick', toggleFullscreen);
 
-// --- Waiting for the next frame ------------------------------------------
-
-// A hidden tab gets no animation frames: its waits end on timers instead
-// (which the browser slows down), so the show catches up and its music
-// events keep coming.
-const waiters = new Set();
-let frozen = false;
-
-function wake(waiter) {
-  if (frozen || !waiters.delete(waiter)) return;
-  clearTimeout(waiter.timer);
-  waiter.resolve();
-}
-
-function armTimer(waiter) {
-  const ms = waiter.deadline < 0 ? 1000 : Math.max(0, waiter.deadline - performance.now());
-  waiter.timer = setTimeout(() => wake(waiter), ms);
-}
-
-document.addEventListener('visibilitychange', () => {
-  if (document.hidden) for (const waiter of waiters) armTimer(waiter);
-});
+document.addEventListener('visibilitychange', () => tell({ type: 'visibility', hidden: document.hidden }));
 
 // --- The music -------------------------------------------------------------
+
+let origin = 0;  // performance.now() at the mode set: tick 0 of the schedule
 
 const audio = {
   context: null,
   node: null,
+  ready: null,
+  failure: '',
   replies: [],
 
   unlock() {
@@ -151,7 +146,7 @@ const audio = {
       this.context = new AudioContext({ sampleRate: 11025, latencyHint: 'interactive' });
       this.context.resume().catch(() => {});
     } catch (error) {
-      page.soundFailure = `the page's audio could not start (${error.message})`;
+      this.failure = `the page's audio could not start (${error.message})`;
     }
   },
 
@@ -181,8 +176,6 @@ const audio = {
 };
 
 async function startSound(image, loop, volumes, tick) {
-  audio.unlock();
-  if (!audio.context) return 3;
   const context = audio.context;
   await context.audioWorklet.addModule('mixer_worklet.js');
   const module = await programWasm;
@@ -194,22 +187,56 @@ async function startSound(image, loop, volumes, tick) {
   audio.node.port.onmessage = (event) => audio.replies.shift()?.(event.data);
   audio.node.connect(context.destination);
   if (!(await audio.running())) {
-    page.soundFailure = 'the browser did not let the page play sound';
-    return 3;
+    audio.failure = 'the browser did not let the page play sound';
+    return false;
   }
   const reply = await audio.request(
     { type: 'start', image, rate: context.sampleRate, loop, volumes, frame: audio.frameAt(tick) },
     [image.buffer]);
-  page.soundFailure = reply.detail;
-  return reply.outcome;
+  audio.failure = reply.detail;
+  return reply.outcome === 0;
 }
 
-// --- What the program calls ------------------------------------------------
+// The show goes on at once: the worklet is readied meanwhile (its addModule
+// and the mixer's instance take tens of milliseconds), and the music then
+// starts where its tick has gone. The events after it wait their turn; each
+// keeps its own frame. If the sound cannot start after all, the page says so
+// and the show runs on silent.
+function soundStart({ image, loop, volumes, tick }) {
+  const silent = (why) => say(`No sound: ${why}. The show runs silent.`);
+  audio.unlock();
+  if (!audio.context) {
+    silent(audio.failure || "the page's audio could not start");
+    return;
+  }
+  audio.ready = startSound(image, loop, volumes, tick)
+    .then((on) => {
+      if (!on) silent(audio.failure);
+      return on;
+    })
+    .catch((error) => {
+      silent(`the page's audio could not start (${error.message})`);
+      return false;
+    });
+}
 
-const page = {
-  soundFailure: '',
+function soundEvent(event) {
+  if (!audio.ready) return;
+  event.frame = audio.frameAt(event.tick);
+  audio.ready.then((on) => on && audio.node.port.postMessage(event));
+}
 
-  consoleWrite(text) {
+// --- What the worker says --------------------------------------------------
+
+let updated = [];  // resolves of figures.update() and figures.freeze()
+
+const handlers = {
+  started({ at, timeOrigin }) {
+    workerOffset = timeOrigin - performance.timeOrigin;
+    figures.startedAt = pageTime(at);
+  },
+
+  console({ text }) {
     consoleContent += text;
     renderConsole();
     if (figures.menuAt === null && consoleContent.includes('Select an output device')) {
@@ -217,137 +244,73 @@ const page = {
     }
   },
 
-  consoleKey() {
-    return new Promise((resolve) => { keyWaiter = resolve; });
+  keyWanted() {
+    keyWanted = true;
   },
 
-  modeSet(mode, nowMs) {
-    if (mode !== 0x13) return;
-    origin = nowMs;
-    consoleText.hidden = true;
-    screen.hidden = false;
-    layout();
+  modeSet(message) {
+    origin = pageTime(message.origin);
+    showScreen();
   },
 
-  canvasSize() {
-    return [screen.width, screen.height];
+  firstPicture({ at }) {
+    figures.firstPictureAt = pageTime(at);
   },
 
-  // The picture, scaled to the canvas, in the program's memory; only the
-  // rectangles that changed are copied.
-  // `at`: when the show stopped, the picture then the newest one due.
-  draw(pixels, w, h, rects, k, dueTick, at) {
-    const image = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, pixels, w * h * 4), w, h);
-    for (let i = 0; i < rects.length; i += 4) {
-      screenContext.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+  draws({ draws }) {
+    if (!showing) return;
+    for (const [k, dueTick, at] of draws) {
+      figures.draws.push([k, origin + dueTick / kTicksPerMs, pageTime(at)]);
     }
-    if (k < 0) return;
-    if (figures.firstPictureAt === null) figures.firstPictureAt = at;
-    if (showing) figures.draws.push([k, origin + dueTick / kTicksPerMs, at]);
   },
 
-  waitFrame(deadline) {
-    return new Promise((resolve) => {
-      const waiter = { resolve, deadline, timer: 0 };
-      waiters.add(waiter);
-      requestAnimationFrame(() => wake(waiter));
-      if (document.hidden) armTimer(waiter);
-    });
+  updated() {
+    for (const resolve of updated.splice(0)) resolve();
   },
 
-  // The show goes on at once: the worklet is readied meanwhile (its
-  // addModule and the mixer's instance take tens of milliseconds), and the
-  // music then starts where its tick has gone. The events after it wait
-  // their turn; each keeps its own frame. If the sound cannot start after
-  // all, the page says so and the show runs on silent.
-  soundStart(image, rate, loop, volumes, tick) {
-    const silent = (why) => {
-      page.soundFailure = why;
-      say(`No sound: ${why}. The show runs silent.`);
-    };
-    audio.unlock();
-    if (!audio.context) {
-      silent(page.soundFailure || "the page's audio could not start");
-      return 3;
-    }
-    audio.ready = startSound(image, loop, volumes, tick)
-      .then((outcome) => {
-        if (outcome !== 0) silent(page.soundFailure);
-        return outcome === 0;
-      })
-      .catch((error) => {
-        silent(`the page's audio could not start (${error.message})`);
-        return false;
-      });
-    return 0;
+  soundStart,
+  soundVolumes: (event) => soundEvent({ type: 'volumes', volumes: event.volumes, tick: event.tick }),
+  soundStop: (event) => soundEvent({ type: 'stop', tick: event.tick }),
+
+  say({ text }) {
+    say(text);
   },
 
-  soundVolumes(volumes, tick) {
-    const frame = audio.frameAt(tick);
-    audio.ready?.then((on) => on && audio.node.port.postMessage({ type: 'volumes', volumes, frame }));
-  },
+  screen: showScreen,
 
-  soundStop(tick) {
-    const frame = audio.frameAt(tick);
-    audio.ready?.then((on) => on && audio.node.port.postMessage({ type: 'stop', frame }));
-  },
-
-  finish(code) {
-    figures.finishedAt = performance.now();
+  finish({ code, at, complaints, trace, done }) {
+    figures.finishedAt = pageTime(at);
     figures.code = code;
     if (code !== 0 && complaints.length) say(complaints.join('\n'));
-    if (headless) {
-      traceText.textContent = readOutput(kTraceFile, 'utf8') ?? '';
+    if (trace !== undefined) {
+      traceText.textContent = trace;
       traceText.hidden = false;
     }
-    const still = snapshot !== null && code === 0 ? readOutput(kSnapshotFile) : null;
-    if (!still) {
-      document.title = 'done';
-      return;
-    }
-    // The program's own PNG of that retrace, its colours as they are.
-    createImageBitmap(new Blob([still], { type: 'image/png' }),
-                      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' })
-      .then((bitmap) => {
-        const decoded = new OffscreenCanvas(kWidth, kHeight).getContext('2d');
-        decoded.drawImage(bitmap, 0, 0);
-        const rgba = decoded.getImageData(0, 0, kWidth, kHeight).data;
-        program.HEAPU8.set(rgba, program._zunk_still_pixels());
-        consoleText.hidden = true;
-        screen.hidden = false;
-        stillShown = true;
-        layout();
-      })
-      .catch((error) => say(`The snapshot could not be shown: ${error.message}`))
-      .finally(() => { document.title = 'done'; });
+    if (done) document.title = 'done';
+  },
+
+  done() {
+    document.title = 'done';
   },
 };
 
+show.onmessage = (event) => handlers[event.data.type](event.data);
+show.onerror = (event) => say(`The program could not start: ${event.message}`);
+
+// The figures so far from the worker (it sends them in batches).
+figures.update = () => new Promise((resolve) => {
+  updated.push(resolve);
+  tell({ type: 'update' });
+});
+
 // A test's hook: the show stops where it is, its last picture left on the
 // canvas, so that a screenshot and figures.draws agree.
-figures.freeze = () => { frozen = true; };
+figures.freeze = () => new Promise((resolve) => {
+  updated.push(resolve);
+  tell({ type: 'freeze' });
+});
 
 // --- Start ---------------------------------------------------------------
-
-// Both asked for at once, from the page's first moment (index.html preloads
-// them): the program's .wasm and the music.
-const programWasm = WebAssembly.compileStreaming(fetch('zunk.wasm'));
-const music = await fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
-
-// Where a headless run writes its trace and a snapshot run its picture, in
-// the program's file system, for the page to show when it ends.
-const kTraceFile = '/zunk.trace';
-const kSnapshotFile = '/snapshot.png';
-let program = null;
-const complaints = [];  // the program's standard error
-
-function readOutput(path, encoding) {
-  try {
-    return program.FS.readFile(path, encoding ? { encoding } : {});
-  } catch {
-    return null;
-  }
-}
 
 // The address as the program's command line: ?seed=N, ?device=L, ?headless,
 // ?snapshot=K (the picture of retrace K, from the headless show).
@@ -355,29 +318,18 @@ const args = [];
 if (query.has('seed')) args.push('--seed', query.get('seed'));
 if (query.has('device')) args.push('--device', query.get('device'));
 if (headless || snapshot !== null) args.push('--headless');
-if (headless) args.push('--trace', kTraceFile);
-if (snapshot !== null) args.push('--snapshot', `${snapshot}:${kSnapshotFile}`);
+if (headless) args.push('--trace', '/zunk.trace');
+if (snapshot !== null) args.push('--snapshot', `${snapshot}:/snapshot.png`);
 
-createZunk({
-  arguments: args,
-  page,
-  // The .wasm compiled once, while it streams in: the program runs it, and
-  // the worklet's mixer a second instance of it.
-  instantiateWasm: (imports, done) => {
-    programWasm.then((compiled) => WebAssembly.instantiate(compiled, imports))
-      .then((instance) => done(instance))
-      .catch((error) => say(`The program could not start: ${error.message}`));
-    return {};
-  },
-  preRun: [(module) => {
-    program = module;
-    // A module the site lacks leaves the show silent, as a missing file does.
-    if (music) module.FS.writeFile('/zunk.mod', new Uint8Array(music));
-    figures.startedAt = performance.now();
-  }],
-  printErr: (line) => {
-    complaints.push(line);
-    console.warn(line);
-  },
-  onAbort: (what) => say(`The program stopped: ${what}`),
-});
+layout();
+// A headless run draws nothing: it keeps the canvas.
+const canvas = headless ? null : screen.transferControlToOffscreen();
+try {
+  const [module, music] = await Promise.all([programWasm, musicFile]);
+  tell({
+    type: 'start', args, module, music, canvas, size: canvasSize, hidden: document.hidden,
+    headless, snapshot: snapshot !== null,
+  }, [canvas, music].filter(Boolean));
+} catch (error) {
+  say(`The program could not start: ${error.message}`);
+}
