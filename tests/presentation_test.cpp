@@ -11,6 +11,7 @@
 #include "host/desktop/window/picture_mailbox.h"
 #include "host/desktop/window/window_monitor.h"
 #include "host/picture/picture_converter.h"
+#include "host/picture/picture_queue.h"
 #include "host/picture/scaler.h"
 
 namespace {
@@ -108,6 +109,64 @@ TEST(WindowMonitor, TheMainThreadTakesTheLatestPictureWhole) {
     }
     EXPECT_EQ(mailbox.Take(), nullptr) << "a picture is taken once";
     EXPECT_EQ(mailbox.Posted(), k + 1);
+  }
+}
+
+// The page's show runs ahead of its canvas: at each refresh the canvas takes
+// the newest picture due, told every row that changed since the one it took
+// before, however many came between or were pushed out of a full queue.
+TEST(PictureQueue, TakesTheNewestDueWithEveryChangeSinceTheLastTaken) {
+  constexpr size_t kCapacity = 4;
+  host::PictureQueue queue(kCapacity);
+  auto vga = std::make_unique<IndexedPicture>();
+  DistinctPalette(*vga);
+  std::vector<IndexedPicture> pushed;
+  std::unique_ptr<IndexedPicture> before;  // the picture taken last
+  std::mt19937 random(11);
+  uint64_t k = 0;
+  uint64_t taken_k = 0;
+  EXPECT_EQ(queue.TakeDue(~uint64_t{0}), nullptr) << "nothing pushed";
+  for (int refresh = 0; refresh < 300; ++refresh) {
+    // Up to six retraces latched ahead between two refreshes (more than the
+    // queue holds), as after a hidden tab.
+    for (int n = static_cast<int>(random() % 7); n > 0; --n, ++k) {
+      if (random() % 2) vga->frame[random() % vga->frame.size()] ^= 0x5A;
+      if (random() % 5 == 0) vga->dac[random() % vga->dac.size()] ^= 0x15;
+      machine::Picture picture = vga->view();
+      picture.due = 1000 * k;
+      queue.Push(k, picture);
+      pushed.push_back(*vga);
+    }
+    if (queue.empty()) continue;
+    // The canvas's time: between the newest pushed and a few retraces back.
+    uint64_t now = queue.last_due() - 1000 * (random() % 4);
+    const host::PictureQueue::Entry* taken = queue.TakeDue(now);
+    uint64_t due_k = now / 1000;
+    if (taken == nullptr) {
+      ASSERT_TRUE(before && due_k <= taken_k)
+          << "refresh " << refresh << ": retrace " << due_k << " was due";
+      continue;
+    }
+    ASSERT_EQ(taken->k, due_k) << "refresh " << refresh << ": not the newest due";
+    ASSERT_EQ(taken->due, 1000 * due_k);
+    const IndexedPicture& expected = pushed[due_k];
+    ASSERT_TRUE(taken->picture.frame == expected.frame && taken->picture.dac == expected.dac);
+    const host::PictureChanges& changes = taken->changes;
+    if (before) {
+      EXPECT_TRUE(changes.dac || before->dac == expected.dac) << "refresh " << refresh;
+      for (int y = 0; y < 200; ++y) {
+        bool same =
+            std::equal(expected.frame.begin() + y * 320, expected.frame.begin() + y * 320 + 320,
+                       before->frame.begin() + y * 320);
+        ASSERT_TRUE(changes.rows[y] || same) << "refresh " << refresh << ", row " << y;
+      }
+    } else {
+      EXPECT_TRUE(changes.dac && changes.rows.all()) << "the first picture is all new";
+    }
+    if (!before) before = std::make_unique<IndexedPicture>();
+    *before = expected;
+    taken_k = due_k;
+    EXPECT_EQ(queue.TakeDue(now), nullptr) << "a picture is taken once";
   }
 }
 

@@ -14,7 +14,7 @@ EM_ASYNC_JS(void, page_wait_frame, (double deadline), { await Module.page.waitFr
 }  // namespace
 
 machine::HostClock::TimePoint PageClock::Now() {
-  auto ns = static_cast<int64_t>(emscripten_get_now() * 1e6);
+  auto ns = static_cast<int64_t>((emscripten_get_now() + lead_ms_) * 1e6);
   return TimePoint(std::chrono::nanoseconds(ns));
 }
 
@@ -26,10 +26,14 @@ double PageClock::Milliseconds(TimePoint when) {
   return std::chrono::duration<double, std::milli>(when.time_since_epoch()).count();
 }
 
+void PageClock::YieldUntil(double ms) {
+  before_yield_();
+  page_wait_frame(ms);
+}
+
 void PageClock::SleepUntil(TimePoint deadline) {
   if (Now() >= deadline) return;
-  before_yield_();
-  page_wait_frame(deadline == TimePoint::max() ? -1.0 : Milliseconds(deadline));
+  YieldUntil(deadline == TimePoint::max() ? -1.0 : Milliseconds(deadline) - lead_ms_);
 }
 
 }  // namespace host::web

@@ -3,8 +3,13 @@
 // frames) it must let through, so a wait cannot block: it hands the thread
 // back to the browser until the next animation frame (or, in a hidden tab,
 // which gets none, until a timer), and the show then runs on to the latest
-// retrace due by that frame. Before handing it back, the newest latched
-// picture is drawn, so each frame shows the newest picture due.
+// retrace due by that frame. Before handing it back, the pictures due are
+// drawn, so each frame shows the newest picture due.
+//
+// From the mode set the show's clock leads the page's by a little more than
+// the audio output's latency: the show runs that far ahead of the canvas
+// (whose pictures wait in a queue until they are due), so that each of its
+// music events reaches the mixer before the sample it belongs to is mixed.
 #pragma once
 
 #include <functional>
@@ -18,10 +23,16 @@ class PageClock : public machine::HostClock {
   // `before_yield` runs each time the show gives the thread back.
   explicit PageClock(std::function<void()> before_yield) : before_yield_(std::move(before_yield)) {}
 
+  // The show's time: the page's, `lead_` ahead.
   TimePoint Now() override;
   void SleepUntil(TimePoint deadline) override;
   // Nothing else runs while the show does: there is no sleeper to wake.
   void Wake() override {}
+
+  void Lead(double ms) { lead_ms_ = ms; }
+  // Gives the thread back until the next frame, or until the page's clock
+  // reads `ms` in a hidden tab.
+  void YieldUntil(double ms);
 
   // The page's clock (performance.now()) in milliseconds.
   static double Milliseconds(TimePoint when);
@@ -29,6 +40,7 @@ class PageClock : public machine::HostClock {
 
  private:
   std::function<void()> before_yield_;
+  double lead_ms_ = 0;
 };
 
 }  // namespace host::web

@@ -2,60 +2,57 @@
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-#include <cstring>
+#include <cmath>
 
-#include "host/web/page_clock.h"
+#include "machine/machine.h"
 
 namespace host::web {
 namespace {
 
 EM_JS(void, page_mode_set, (int mode, double now_ms), { Module.page.modeSet(mode, now_ms); });
 
-// Compared a word at a time without an early exit, so that it vectorises:
-// memcmp is a byte loop in wasm's C library.
-bool Same(const uint8_t* a, const uint8_t* b, size_t bytes) {
-  uint64_t any = 0;
-  for (size_t i = 0; i < bytes; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    any |= x ^ y;
-  }
-  return any == 0;
+constexpr double kTicksPerMs = static_cast<double>(machine::kTicksPerMs);
+
+// Room for the retraces latched ahead of the canvas, and two more.
+size_t QueueFor(double lead_ms) {
+  return static_cast<size_t>(std::ceil(lead_ms * kTicksPerMs / machine::kTicksPerFrame)) + 2;
 }
 
 }  // namespace
 
+PageScreen::PageScreen(PageClock& clock, double lead_ms)
+    : clock_(clock), lead_ms_(lead_ms), queue_(QueueFor(lead_ms)) {}
+
 void PageScreen::ModeSet(uint8_t mode, machine::Tick /*t*/) {
-  // The mode set starts the schedule: tick 0 of the real clock is now.
-  page_mode_set(mode, PageClock::NowMilliseconds());
+  double now = PageClock::NowMilliseconds();
+  page_mode_set(mode, now);
+  if (mode != machine::kMode13h) return;  // the pictures queued keep their times
+  // The mode set starts the schedule: tick 0 of the real clock is now. From
+  // here the show runs ahead of the canvas, to the end (a clock that went
+  // back would lengthen the waits after it).
+  origin_ms_ = now;
+  clock_.Lead(lead_ms_);
 }
 
 void PageScreen::Retrace(uint64_t k, machine::Tick /*t*/, const machine::Picture& picture) {
-  static_assert(kPictureWidth % 8 == 0 && sizeof(newest_.dac) % 8 == 0);
-  for (int y = 0; y < kPictureHeight; ++y) {
-    const uint8_t* row = picture.frame + y * kPictureWidth;
-    uint8_t* kept = newest_.frame.data() + y * kPictureWidth;
-    if (Same(row, kept, kPictureWidth)) continue;
-    std::memcpy(kept, row, kPictureWidth);
-    changed_.rows.set(y);
-  }
-  if (!Same(picture.dac, newest_.dac.data(), newest_.dac.size())) {
-    std::memcpy(newest_.dac.data(), picture.dac, newest_.dac.size());
-    changed_.dac = true;
-  }
-  latched_ = k + 1;
-  due_ = picture.due;
-  drawn_ = false;
+  queue_.Push(k, picture);
+}
+
+double PageScreen::DueMilliseconds(machine::Tick due) const {
+  return origin_ms_ + static_cast<double>(due) / kTicksPerMs;
 }
 
 void PageScreen::Draw() {
-  if (drawn_) return;
-  drawn_ = true;
-  presenter_.Present(newest_, changed_, static_cast<double>(latched_ - 1),
-                     static_cast<double>(due_));
-  changed_ = {};
+  double now = PageClock::NowMilliseconds() - origin_ms_;
+  if (now < 0) return;
+  const auto* taken = queue_.TakeDue(static_cast<machine::Tick>(now * kTicksPerMs));
+  if (taken == nullptr) return;
+  presenter_.Present(taken->picture, taken->changes, static_cast<double>(taken->k),
+                     static_cast<double>(taken->due));
+}
+
+void PageScreen::DrawTheRest() {
+  while (!queue_.empty()) clock_.YieldUntil(DueMilliseconds(queue_.last_due()));
 }
 
 }  // namespace host::web

@@ -1,35 +1,40 @@
-// The page's canvas as a monitor of the VGA output: every retrace's picture
-// is kept, and only the newest is drawn, when the show hands the thread back
-// (Draw), through the DAC's 6-to-8-bit rule, as RGBA for the canvas. The
-// rows each retrace changed are noted as it is kept, so that the draw looks
-// only at the rows changed since the last one. The
+// The page's canvas as a monitor of the VGA output. The show runs ahead of
+// the canvas (PageClock's lead, from the mode set on), so every retrace's
+// picture is queued, and when the show hands the thread back (Draw) the
+// newest one due by then is drawn, through the DAC's 6-to-8-bit rule, as
+// RGBA for the canvas, told the rows changed since the one drawn before. The
 // page scales it (whole numbers, then filtered) and keeps the figures of
 // each drawn picture.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "host/picture/picture_converter.h"
+#include "host/picture/picture_queue.h"
 #include "host/web/canvas_presenter.h"
+#include "host/web/page_clock.h"
 #include "machine/board.h"
 
 namespace host::web {
 
 class PageScreen : public machine::Monitor {
  public:
+  // `clock` runs the show; it leads the canvas from the mode set on.
+  PageScreen(PageClock& clock, double lead_ms);
+
   void ModeSet(uint8_t mode, machine::Tick t) override;
   void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
-  // Draws the newest latched picture unless it is on the canvas already.
+  // Draws the newest picture due unless it is on the canvas already.
   void Draw();
-  uint64_t latched() const { return latched_; }
+  // After the show: the pictures it latched ahead, each drawn when due.
+  void DrawTheRest();
 
  private:
-  IndexedPicture newest_;
-  PictureChanges changed_ = PictureChanges::All();  // since the last draw
-  uint64_t latched_ = 0;                            // retraces latched in mode 13h
-  machine::Tick due_ = 0;
-  bool drawn_ = true;
+  double DueMilliseconds(machine::Tick due) const;
+
+  PageClock& clock_;
+  double lead_ms_;
+  double origin_ms_ = 0;  // the page's clock at the mode set: tick 0
+  PictureQueue queue_;
   CanvasPresenter presenter_;
 };
 

@@ -7,6 +7,15 @@
 #include "host/web/page_sound.h"
 
 namespace host::web {
+namespace {
+
+// How far the show runs ahead of the canvas: more than the page's audio
+// output takes from mixing a sample to sounding it with the larger buffers
+// the page asks for (Chromium's, headless: some 95 ms), and the page's
+// refresh. The show's pictures wait that long in a queue of some 13.
+constexpr double kShowLeadMs = 150;
+
+}  // namespace
 
 std::unique_ptr<Console> WebPlatform::MenuConsole() {
   return std::make_unique<PageConsole>();
@@ -17,13 +26,15 @@ std::unique_ptr<SoundOutput> WebPlatform::RealTimeSound() {
 }
 
 int WebPlatform::RunRealTime(const Options& /*options*/, Session& session) {
-  PageScreen screen;
-  // Each time the show hands the thread back, the newest latched picture is
+  // Each time the show hands the thread back, the newest picture due is
   // drawn: the browser then shows the newest one due at its refresh.
-  PageClock clock([&screen] { screen.Draw(); });
-  session.Attach(&screen);
+  PageScreen* screen = nullptr;
+  PageClock clock([&screen] { screen->Draw(); });
+  PageScreen shown(clock, kShowLeadMs);
+  screen = &shown;
+  session.Attach(&shown);
   int code = session.Run(machine::ClockKind::kReal, &clock);
-  screen.Draw();
+  shown.DrawTheRest();
   return code;
 }
 

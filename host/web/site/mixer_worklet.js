@@ -68,8 +68,10 @@ class MixerProcessor extends AudioWorkletProcessor {
 
   // Starts, changes or stops at frame `now`. A start that comes late is
   // mixed on from where its frame has gone, so the music keeps the schedule.
+  // The page hears how late each was, in frames (0: on its frame).
   apply(event, now) {
     const m = this.mixer;
+    this.port.postMessage({ applied: event.type, frame: event.frame, late: now - event.frame });
     if (event.type === 'start') {
       this.playing = true;
       for (let late = now - event.frame; late > 0; late -= kBlock) {

@@ -25,6 +25,7 @@ const figures = {
   startedAt: null,       // the program's start (its .wasm compiled)
   finishedAt: null,
   draws: [],             // per drawn picture: retrace, its due time, when drawn
+  sound: [],             // per music event mixed: its kind, frame, frames late
   code: null,
 };
 window.zunk = figures;
@@ -143,7 +144,10 @@ const audio = {
   unlock() {
     if (this.context) return;
     try {
-      this.context = new AudioContext({ sampleRate: 11025, latencyHint: 'interactive' });
+      // The larger buffers of 'playback' wake the browser's audio threads
+      // half as often; the show runs far enough ahead of the canvas that its
+      // music events still come before their samples are mixed.
+      this.context = new AudioContext({ sampleRate: 11025, latencyHint: 'playback' });
       this.context.resume().catch(() => {});
     } catch (error) {
       this.failure = `the page's audio could not start (${error.message})`;
@@ -184,7 +188,10 @@ async function startSound(image, loop, volumes, tick) {
     outputChannelCount: [2],
     processorOptions: { module },
   });
-  audio.node.port.onmessage = (event) => audio.replies.shift()?.(event.data);
+  audio.node.port.onmessage = ({ data }) => {
+    if (data.applied) figures.sound.push([data.applied, data.frame, data.late]);
+    else audio.replies.shift()?.(data);
+  };
   audio.node.connect(context.destination);
   if (!(await audio.running())) {
     audio.failure = 'the browser did not let the page play sound';
