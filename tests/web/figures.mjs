@@ -6,57 +6,17 @@
 // (utime + stime of all of Chromium's processes, from /proc) and the
 // lateness of the drawn pictures.
 // node figures.mjs SITE [RUNS] [SECONDS]
-import { execFileSync } from 'node:child_process';
-import { readFile, readdir } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { serve, launch } from './browser.mjs';
+import { cpuSeconds, cpuShares } from './cpu.mjs';
 
 const [site, runs = '5', seconds = '10'] = process.argv.slice(2);
-// /proc's times are in clock ticks.
-const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
-}
-
-// CPU seconds of `root` and every process below it, in all and by the kind
-// of process (Chromium's --type).
-async function cpuSeconds(root) {
-  const parents = new Map();
-  const times = new Map();
-  for (const name of await readdir('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(name), Number(fields[1]));
-      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
-    } catch {
-      // The process has gone.
-    }
-  }
-  const inTree = (pid) => {
-    for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === root) return true;
-    return false;
-  };
-  let total = 0;
-  const kinds = {};
-  for (const [pid, t] of times) {
-    if (!inTree(pid)) continue;
-    total += t;
-    let kind = 'browser';
-    try {
-      const command = await readFile(`/proc/${pid}/cmdline`, 'utf8');
-      kind = /--type=([a-z-]+)/.exec(command)?.[1] ?? kind;
-      if (kind === 'utility') kind = /--utility-sub-type=([\w.]+)/.exec(command)?.[1] ?? kind;
-    } catch {
-      // The process has gone.
-    }
-    kinds[kind] = (kinds[kind] ?? 0) + t;
-  }
-  return { total, kinds };
 }
 
 const server = await serve(site);
@@ -107,11 +67,8 @@ try {
   const notice = await page.evaluate(() => document.getElementById('notice').textContent);
   if (notice) console.log(`the page says: ${notice}`);
   const lateness = draws.map(([, due, at]) => at - due);
-  const share = (after, before) => `${((after - before) / wall * 100).toFixed(1)} %`;
-  const parts = Object.keys(cpuAfter.kinds)
-    .map((kind) => `${kind} ${share(cpuAfter.kinds[kind], cpuBefore.kinds[kind] ?? 0)}`);
-  console.log(`browser CPU: ${share(cpuAfter.total, cpuBefore.total)} of a core over ` +
-              `${wall.toFixed(1)} s of the show (${parts.join(', ')})`);
+  const cpu = cpuShares(cpuBefore, cpuAfter, wall);
+  console.log(`browser CPU: ${cpu.total} of a core over ${wall.toFixed(1)} s of the show (${cpu.kinds})`);
   console.log(`${(draws.length / wall).toFixed(1)} pictures a second; lateness p99 ` +
               `${percentile(lateness, 0.99).toFixed(1)} ms, max ${Math.max(...lateness).toFixed(1)} ms`);
 } finally {
