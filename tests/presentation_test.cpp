@@ -112,12 +112,9 @@ TEST(WindowMonitor, TheMainThreadTakesTheLatestPictureWhole) {
   }
 }
 
-// The page's show runs ahead of its canvas: at each refresh the canvas takes
-// the newest picture due, told every row that changed since the one it took
-// before, however many came between or were pushed out of a full queue.
-TEST(PictureQueue, TakesTheNewestDueWithEveryChangeSinceTheLastTaken) {
-  constexpr size_t kCapacity = 4;
-  host::PictureQueue queue(kCapacity);
+// One run of the queue's test below, in a queue of `capacity`.
+void QueueRun(size_t capacity) {
+  host::PictureQueue queue(capacity);
   auto vga = std::make_unique<IndexedPicture>();
   DistinctPalette(*vga);
   std::vector<IndexedPicture> pushed;
@@ -138,8 +135,9 @@ TEST(PictureQueue, TakesTheNewestDueWithEveryChangeSinceTheLastTaken) {
       pushed.push_back(*vga);
     }
     if (queue.empty()) continue;
-    // The canvas's time: between the newest pushed and a few retraces back.
-    uint64_t now = queue.last_due() - 1000 * (random() % 4);
+    // The canvas's time: between the newest pushed and as many retraces
+    // back as the queue holds.
+    uint64_t now = queue.last_due() - 1000 * (random() % capacity);
     const host::PictureQueue::Entry* taken = queue.TakeDue(now);
     uint64_t due_k = now / 1000;
     if (taken == nullptr) {
@@ -167,6 +165,16 @@ TEST(PictureQueue, TakesTheNewestDueWithEveryChangeSinceTheLastTaken) {
     *before = expected;
     taken_k = due_k;
     EXPECT_EQ(queue.TakeDue(now), nullptr) << "a picture is taken once";
+  }
+}
+
+// The page's show runs ahead of its canvas: at each refresh the canvas takes
+// the newest picture due, told every row that changed since the one it took
+// before, however many came between or were pushed out of a full queue.
+TEST(PictureQueue, TakesTheNewestDueWithEveryChangeSinceTheLastTaken) {
+  for (size_t capacity : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << "a queue of " << capacity);
+    QueueRun(capacity);
   }
 }
 

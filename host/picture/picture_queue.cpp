@@ -52,10 +52,12 @@ void PictureQueue::DropFirst() {
 }
 
 void PictureQueue::Push(uint64_t k, const machine::Picture& picture) {
+  // First, so that a queue of one passes the dropped picture's changes on
+  // to this one.
+  if (count_ == slots_.size()) DropFirst();
   PictureChanges changes = Keep(picture, latest_);
   changes |= carried_;
   carried_ = {};
-  if (count_ == slots_.size()) DropFirst();
   Entry& entry = At(count_++);
   entry.picture = latest_;
   entry.changes = changes;

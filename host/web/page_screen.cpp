@@ -20,8 +20,7 @@ size_t QueueFor(double lead_ms) {
 
 }  // namespace
 
-PageScreen::PageScreen(PageClock& clock, double lead_ms)
-    : clock_(clock), lead_ms_(lead_ms), queue_(QueueFor(lead_ms)) {}
+PageScreen::PageScreen(double lead_ms) : lead_ms_(lead_ms), queue_(QueueFor(lead_ms)) {}
 
 void PageScreen::ModeSet(uint8_t mode, machine::Tick /*t*/) {
   double now = PageClock::NowMilliseconds();

@@ -18,8 +18,13 @@ namespace host::web {
 
 class PageScreen : public machine::Monitor {
  public:
-  // `clock` runs the show; it leads the canvas from the mode set on.
-  PageScreen(PageClock& clock, double lead_ms);
+  // The show's clock leads the canvas by `lead_ms` from the mode set on.
+  explicit PageScreen(double lead_ms);
+
+  // The real clock the show runs on: each time the show hands the thread
+  // back, the newest picture due is drawn, so that the browser shows the
+  // newest one due at its refresh.
+  PageClock& clock() { return clock_; }
 
   void ModeSet(uint8_t mode, machine::Tick t) override;
   void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
@@ -31,7 +36,7 @@ class PageScreen : public machine::Monitor {
  private:
   double DueMilliseconds(machine::Tick due) const;
 
-  PageClock& clock_;
+  PageClock clock_{[this] { Draw(); }};
   double lead_ms_;
   double origin_ms_ = 0;  // the page's clock at the mode set: tick 0
   PictureQueue queue_;

@@ -1,7 +1,6 @@
 #include "host/web/web_platform.h"
 
 #include "host/program/session.h"
-#include "host/web/page_clock.h"
 #include "host/web/page_console.h"
 #include "host/web/page_screen.h"
 #include "host/web/page_sound.h"
@@ -26,15 +25,10 @@ std::unique_ptr<SoundOutput> WebPlatform::RealTimeSound() {
 }
 
 int WebPlatform::RunRealTime(const Options& /*options*/, Session& session) {
-  // Each time the show hands the thread back, the newest picture due is
-  // drawn: the browser then shows the newest one due at its refresh.
-  PageScreen* screen = nullptr;
-  PageClock clock([&screen] { screen->Draw(); });
-  PageScreen shown(clock, kShowLeadMs);
-  screen = &shown;
-  session.Attach(&shown);
-  int code = session.Run(machine::ClockKind::kReal, &clock);
-  shown.DrawTheRest();
+  PageScreen screen(kShowLeadMs);
+  session.Attach(&screen);
+  int code = session.Run(machine::ClockKind::kReal, &screen.clock());
+  screen.DrawTheRest();
   return code;
 }
 

@@ -36,6 +36,17 @@ export function launch() {
   });
 }
 
+// Opens the show at `address` (in a `viewport`, if given) and answers its
+// device menu with `key`.
+export async function startShow(browser, address, key, viewport = null) {
+  const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
+  await page.goto(address);
+  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
+  await page.keyboard.press(key);
+  return page;
+}
+
 // Opens `address` and waits until the run has finished (its title "done").
 export async function runToEnd(browser, address, timeout = 120000) {
   const page = await browser.newPage();

@@ -2,7 +2,7 @@
 // (its waits end on timers when no frames come), so the first pictures drawn
 // on its return are those due then, not the ones it was at when hidden.
 // node hidden_test.mjs SITE SEED
-import { serve, launch, fail } from './browser.mjs';
+import { serve, launch, startShow, fail } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 const kHiddenMs = 2000;
@@ -10,10 +10,7 @@ const kHiddenMs = 2000;
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await browser.newPage();
-  await page.goto(`${server.url}?seed=${seed}`);
-  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
-  await page.keyboard.press('p');
+  const page = await startShow(browser, `${server.url}?seed=${seed}`, 'p');
   await page.waitForFunction(async () => (await window.zunk.update(), window.zunk.draws.length > 30),
                               { polling: 20 });
 

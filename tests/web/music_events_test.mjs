@@ -4,7 +4,7 @@
 // which comes with the key that lets the page sound, cannot be: it is mixed
 // on from where its tick has gone. Prints how late each kind was.
 // node music_events_test.mjs SITE SEED
-import { serve, launch, fail } from './browser.mjs';
+import { serve, launch, startShow, fail } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 const kRate = 11025;
@@ -14,10 +14,7 @@ const kSlackFrames = Math.round(kRate * 0.033);
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await browser.newPage();
-  await page.goto(`${server.url}?seed=${seed}`);
-  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
-  await page.keyboard.press('a');
+  const page = await startShow(browser, `${server.url}?seed=${seed}`, 'a');
   await page.waitForFunction(() => document.title === 'done', { polling: 200, timeout: 120000 });
   const { sound, notice } = await page.evaluate(() => ({
     sound: window.zunk.sound,

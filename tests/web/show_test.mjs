@@ -3,7 +3,7 @@
 // retraces come in order, and the picture on the screen is the snapshot of
 // the retrace drawn last. Prints the lateness figures.
 // node show_test.mjs SITE SEED SECONDS
-import { serve, launch, fail } from './browser.mjs';
+import { serve, launch, startShow, fail } from './browser.mjs';
 
 const [site, seed, seconds] = process.argv.slice(2);
 const kTicksPerMs = 25175;
@@ -18,11 +18,7 @@ function percentile(values, p) {
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  await page.goto(`${server.url}?seed=${seed}`);
-  await page.waitForFunction(() => window.zunk?.menuAt !== null, { polling: 20 });
-  await page.keyboard.press('p');
+  const page = await startShow(browser, `${server.url}?seed=${seed}`, 'p', viewport);
   await page.waitForFunction(() => window.zunk.firstPictureAt !== null, { polling: 20 });
   await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000));
   await page.evaluate(() => window.zunk.freeze());

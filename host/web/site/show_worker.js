@@ -68,14 +68,6 @@ function readOutput(path, encoding) {
   }
 }
 
-// A canvas given its size anew is cleared, even the same size.
-function applySize() {
-  if (canvas && (canvas.width !== size[0] || canvas.height !== size[1])) {
-    canvas.width = size[0];
-    canvas.height = size[1];
-  }
-}
-
 // The program's own PNG of that retrace, its colours as they are, shown
 // through the program's presenter.
 async function showStill(still) {
@@ -87,7 +79,6 @@ async function showStill(still) {
   program.HEAPU8.set(rgba, program._zunk_still_pixels());
   post({ type: 'screen' });
   stillShown = true;
-  applySize();
   program._zunk_still_show();
   // Handed to the screen with the next frame.
   await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -110,11 +101,15 @@ const page = {
   modeSet(mode, nowMs) {
     if (mode !== 0x13) return;
     post({ type: 'modeSet', origin: nowMs });
-    applySize();
   },
 
+  // Asked before each picture: the page's latest layout is applied then. A
+  // canvas given its size anew is cleared, even the same size.
   canvasSize() {
-    applySize();
+    if (canvas && (canvas.width !== size[0] || canvas.height !== size[1])) {
+      canvas.width = size[0];
+      canvas.height = size[1];
+    }
     return size;
   },
 
@@ -220,10 +215,7 @@ const handlers = {
 
   size(message) {
     size = message.size;
-    if (stillShown) {
-      applySize();
-      program._zunk_still_show();
-    }
+    if (stillShown) program._zunk_still_show();
   },
 
   visibility(message) {
