@@ -147,6 +147,11 @@ TEST(OsProgram, ProgramPathIsThisTestsOwnFile) {
   EXPECT_TRUE(fs::is_regular_file(*path)) << *path;
 }
 
+// The recorder is looked for under this name; the build makes the file.
+TEST(OsModule, TheRecorderModuleIsNamedAsTheBuildNamesIt) {
+  EXPECT_EQ(host::os::ModuleFileName("zunk-recorder"), ZUNK_RECORDER_FILE);
+}
+
 TEST_F(OsSeam, AModuleThatCannotLoadSaysWhyWithoutItsPath) {
   Write(dir_ / "not-a-module", "plain text");
   for (const fs::path& path : {dir_ / "not-a-module", dir_ / "nothing"}) {
