@@ -37,6 +37,12 @@ const cases = [
   { name: 'an output that never runs', prepare: () => {
     Object.defineProperty(BaseAudioContext.prototype, 'state', { get: () => 'suspended' });
   }, notice: silent('no sound output started (is a sound device connected?)'), state: 'silent' },
+  { name: 'the mixer slow to load', prepare: () => {
+    const addModule = AudioWorklet.prototype.addModule;
+    AudioWorklet.prototype.addModule = function (...args) {
+      return new Promise((resolve) => setTimeout(resolve, 2200)).then(() => addModule.apply(this, args));
+    };
+  }, notice: 'The sound was slow to start: the music joined the show late', state: 'playing' },
   { name: 'the mixer failing', prepare: () => {
     // The mixer's instance made of a module that has none of its exports.
     const Node = window.AudioWorkletNode;
@@ -56,6 +62,8 @@ const cases = [
     notice: 'The show could not be loaded (zunk.wasm: not found on the server)', state: 'refused' },
   { name: 'the program\'s script refused', serve: { '/zunk.js': { status: 403 } },
     notice: 'The show could not be loaded (zunk.js: the server answered 403 Forbidden)', state: 'refused' },
+  { name: 'the page\'s scripts missing', serve: { '/bridge.js': { status: 404 } },
+    notice: 'The show could not be loaded: the page\'s scripts did not arrive; try reloading', state: 'refused' },
 ];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
