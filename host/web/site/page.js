@@ -195,7 +195,7 @@ async function answer(key) {
   const request = keyRequest;
   keyRequest = null;
   figures.keyAt = performance.now();
-  const device = key !== 'p' && consoleText.querySelector(`[data-key="${key}"]`) !== null;
+  const device = /^[a-o]$/.test(key) && consoleText.querySelector(`[data-key="${key}"]`) !== null;
   const sound = device ? await readySound() : undefined;
   reply(tell, request, { code: key.charCodeAt(0), sound });
 }
