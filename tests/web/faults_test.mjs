@@ -42,7 +42,7 @@ const cases = [
     AudioWorklet.prototype.addModule = function (...args) {
       return new Promise((resolve) => setTimeout(resolve, 2200)).then(() => addModule.apply(this, args));
     };
-  }, notice: 'The sound was slow to start: the music joined the show late', state: 'playing' },
+  }, notice: 'The sound was slow to start: the music joined the show late', state: 'playing', settle: 2500 },
   { name: 'the mixer failing', prepare: () => {
     // The mixer's instance made of a module that has none of its exports.
     const Node = window.AudioWorkletNode;
@@ -69,18 +69,18 @@ const cases = [
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page opened with the case's files and interfaces; its menu answered
-// "a" when it comes; what it shows then.
-async function meet(browser, url, { prepare = () => {} }) {
+// "a" when it comes; what it shows `settle` ms after the first picture.
+async function meet(browser, url, { prepare = () => {}, settle = 700 }) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(prepare);
   await page.goto(url);
   // The menu, or the line that says there will be none.
-  await page.waitForFunction(() => window.zunk?.menuAt != null || !document.getElementById('notice').hidden,
+  await page.waitForFunction(() => window.zunk?.keyAskedAt != null || !document.getElementById('notice').hidden,
                              { polling: 20, timeout: 10000 });
-  if (await page.evaluate(() => window.zunk?.menuAt != null)) {
+  if (await page.evaluate(() => window.zunk?.keyAskedAt != null)) {
     await page.keyboard.press('a');
     await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 8000 });
-    await sleep(700);
+    await sleep(settle);
     await page.evaluate(() => window.zunk.update());
   } else {
     await sleep(700);

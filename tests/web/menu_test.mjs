@@ -12,7 +12,7 @@ async function showAfter(browser, url, answer, prepare = () => {}) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(prepare);
   await page.goto(url);
-  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
+  await page.waitForFunction(() => window.zunk?.keyAskedAt != null, { polling: 20 });
   await answer(page);
   await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 });
   await new Promise((resolve) => setTimeout(resolve, 500));

@@ -27,6 +27,7 @@ const traceText = document.getElementById('trace');
 
 const figures = {
   menuAt: null,          // ms after navigation: the menu's prompt on the page
+  keyAskedAt: null,      // the program waiting for the menu's answer
   keyAt: null,           // the menu answered
   soundReadyAt: null,    // the audio output running and the mixer ready (or given up)
   firstPictureAt: null,  // the first mode 13h picture drawn
@@ -419,6 +420,7 @@ const handlers = {
 
   [ToPage.key](request) {
     keyRequest = request;
+    figures.keyAskedAt ??= performance.now();
   },
 
   [ToPage.modeSet](message) {
