@@ -24,6 +24,11 @@ const cases = [
     delete HTMLCanvasElement.prototype.transferControlToOffscreen;
     delete window.OffscreenCanvas;
   }, notice: '', state: 'playing' },
+  { name: 'no module workers', prepare: () => {
+    // A browser of classic workers only: it never reads the option `type`.
+    const Classic = window.Worker;
+    window.Worker = class extends Classic { constructor(url) { super(url); } };
+  }, notice: '', state: 'playing' },
   { name: 'no AudioWorklet', prepare: () => {
     Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
   }, notice: silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music'), state: 'silent' },

@@ -7,7 +7,7 @@
 // program here instead. Whatever keeps the show or its music from running
 // is said on the page, in one line; the detail goes to the console.
 import {
-  Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
+  FromMixer, Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
   kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
 } from './bridge.js';
 
@@ -331,7 +331,7 @@ async function prepareSound(deadline) {
     processorOptions: { module: await programWasm, ready: id },
   });
   audio.node.port.onmessage = receiver({
-    applied: ({ event, frame, late }) => figures.sound.push([event, frame, late]),
+    [FromMixer.applied]: ({ event, frame, late }) => figures.sound.push([event, frame, late]),
   }, audio.requests);
   audio.node.connect(context.destination);
   const made = await replied.catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
