@@ -88,20 +88,19 @@ function hasWasmSimd() {
   }
 }
 
-function hasModuleWorkers() {
-  let asked = false;
-  try {
-    // A browser that knows module workers reads the option's `type`.
-    new Worker('data:text/javascript,', { get type() { asked = true; return 'module'; } }).terminate();
-  } catch {
-    return false;
-  }
-  return asked;
-}
+const canTransfer = typeof OffscreenCanvas === 'function' &&
+    typeof HTMLCanvasElement.prototype.transferControlToOffscreen === 'function';
 
-const drawsInWorker = typeof OffscreenCanvas === 'function' &&
-    typeof HTMLCanvasElement.prototype.transferControlToOffscreen === 'function' &&
-    typeof Worker === 'function' && hasModuleWorkers();
+// The program's worker, if this browser has module workers (one that knows
+// them reads the option's `type`) and can hand a canvas to one.
+function moduleWorker() {
+  if (!canTransfer || typeof Worker !== 'function') return null;
+  let asked = false;
+  const worker = new Worker('show_worker.js', { get type() { asked = true; return 'module'; } });
+  if (asked) return worker;
+  worker.terminate();
+  return null;
+}
 
 // --- The program's thread --------------------------------------------------
 
@@ -117,9 +116,12 @@ function localPorts() {
   return ends;
 }
 
+let drawsInWorker = false;
+
 async function openShow() {
-  if (drawsInWorker) {
-    const worker = new Worker('show_worker.js', { type: 'module' });
+  const worker = moduleWorker();
+  if (worker) {
+    drawsInWorker = true;
     worker.onerror = async (event) => {
       event.preventDefault();
       console.error('zunk: the program\'s worker failed:', event.message);
@@ -149,6 +151,10 @@ async function compileProgram() {
   const { response, trouble } = await fetchOk(kProgramWasm);
   if (trouble) throw new Refusal(`The show could not be loaded (${kProgramWasm}: ${trouble})`);
   try {
+    // Compiled while it streams in, when the server names its type.
+    if (response.headers.get('content-type') === 'application/wasm') {
+      return await WebAssembly.compileStreaming(response);
+    }
     return await WebAssembly.compile(await response.arrayBuffer());
   } catch (error) {
     console.error(`zunk: ${kProgramWasm} did not compile:`, error);
