@@ -532,12 +532,17 @@ async function start() {
   if (music.trouble) console.warn(`zunk: ${kMusicFile}: ${music.trouble}`);
   // A headless run draws nothing: it keeps the canvas.
   const canvas = headless ? null : drawsInWorker ? screen.transferControlToOffscreen() : screen;
+  // An address that answers the menu itself readies the sound now, as the
+  // key would have: the browser may refuse it without a gesture, and the
+  // page then says so.
+  const device = query.get('device');
+  const sound = showing && device && /^[a-o]$/.test(device) ? await readySound() : undefined;
   show = port;
   for (const [message, transfer] of pending.splice(0)) tell(message, transfer);
   const bytes = music.bytes ? music.bytes.slice(0) : null;
   tell({
     type: ToShow.start, args, module, music: bytes, canvas, size: canvasSize, hidden: document.hidden,
-    headless, snapshot: snapshot !== null, testing,
+    headless, snapshot: snapshot !== null, testing, sound,
   }, drawsInWorker ? [canvas, bytes].filter(Boolean) : []);
 }
 

@@ -191,6 +191,7 @@ export function connect(port) {
 
   function start(message) {
     ({ headless, snapshot, testing } = message);
+    sound = message.sound ?? sound;
     size = message.size;
     hidden = message.hidden;
     if (message.canvas) {
