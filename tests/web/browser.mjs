@@ -20,7 +20,8 @@ export async function serve(root, overrides = {}) {
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
     const override = overrides[path];
     if (override) {
-      response.writeHead(override.status ?? 200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+      const type = types[extname(file)] ?? 'application/octet-stream';
+      response.writeHead(override.status ?? 200, { 'content-type': type });
       response.end(override.body);
       return;
     }

@@ -32,14 +32,17 @@ try {
   if (kind !== 'start' || late !== 0) fail(`the music's start was mixed ${late} frames late`);
   // The native mix starts at the frame of its tick; before it, silence.
   const offset = Math.floor(Number(started[1]) * rate / kTicksPerSecond);
-  if (frame - origin !== offset) fail(`the music starts at frame ${frame - origin} of the schedule, natively at ${offset}`);
+  if (frame - origin !== offset) {
+    fail(`the music starts at frame ${frame - origin} of the schedule, natively at ${offset}`);
+  }
   const frames = Number(seconds) * rate;
   if (samples.length < 2 * frames) fail(`only ${samples.length / 2} frames of output taken`);
   for (let i = 0; i < 2 * frames; ++i) {
     const expected = i < 2 * offset ? 0 : native[i - 2 * offset];
     if (samples[i] !== expected) fail(`sample ${i} differs: page ${samples[i]}, native ${expected}`);
   }
-  console.log(`${frames} frames equal from the first; the music starts at frame ${offset} of the schedule, as natively`);
+  console.log(`${frames} frames equal from the first; the music starts at frame ${offset} ` +
+              'of the schedule, as natively');
 } finally {
   await browser.close();
   server.close();

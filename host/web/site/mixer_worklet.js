@@ -95,7 +95,9 @@ class MixerProcessor extends AudioWorkletProcessor {
         const outcome = this.load(message);
         reply(post, message, { outcome, detail: kStart[outcome] ?? '' });
         if (outcome !== SoundStart.kPlaying) return;
-        if (message.tap) this.tapped = { origin: message.origin, at: 0, samples: new Int16Array(2 * message.tap) };
+        if (message.tap) {
+          this.tapped = { origin: message.origin, at: 0, samples: new Int16Array(2 * message.tap) };
+        }
       }
       this.events.push(message);
     } catch (error) {
@@ -129,7 +131,8 @@ class MixerProcessor extends AudioWorkletProcessor {
   // The page hears how late each was, in frames (0: on its frame).
   apply(event, now) {
     const m = this.mixer;
-    this.port.postMessage({ type: FromMixer.applied, event: event.type, frame: event.frame, late: now - event.frame });
+    this.port.postMessage(
+      { type: FromMixer.applied, event: event.type, frame: event.frame, late: now - event.frame });
     if (event.type === ToMixer.start) {
       this.playing = true;
       for (let late = now - event.frame; late > 0; late -= kBlock) {
