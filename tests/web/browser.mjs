@@ -37,10 +37,12 @@ export async function serve(root, overrides = {}) {
   return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
 }
 
-export function launch() {
+// `autoplay`: Chromium's rule for sound before a gesture; by default a page
+// may sound at once.
+export function launch({ autoplay = 'no-user-gesture-required' } = {}) {
   return launchChromium({
     executablePath: process.env.ZUNK_CHROMIUM ?? 'chromium',
-    args: ['--disable-gpu', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--disable-gpu', `--autoplay-policy=${autoplay}`],
   });
 }
 

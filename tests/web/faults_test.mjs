@@ -42,6 +42,8 @@ const cases = [
   { name: 'an output that never runs', prepare: () => {
     Object.defineProperty(BaseAudioContext.prototype, 'state', { get: () => 'suspended' });
   }, notice: silent('no sound output started (is a sound device connected?)'), state: 'silent' },
+  { name: 'sound refused without a gesture', address: '&device=a', autoplay: 'document-user-activation-required',
+    notice: silent('the browser did not allow this page to play sound'), state: 'silent' },
   { name: 'the mixer slow to load', prepare: () => {
     const addModule = AudioWorklet.prototype.addModule;
     AudioWorklet.prototype.addModule = function (...args) {
@@ -74,22 +76,23 @@ const cases = [
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page opened with the case's files and interfaces; its menu answered
-// "a" when it comes; what it shows `settle` ms after the first picture.
-async function meet(browser, url, { prepare = () => {}, settle = 700 }) {
+// "a" if it asks; what it shows `settle` ms after the first picture (or
+// after its line, for a show refused).
+async function meet(browser, url, { prepare = () => {}, settle = 700, state }) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(prepare);
   await page.goto(url);
-  // The menu, or the line that says there will be none.
-  await page.waitForFunction(() => window.zunk?.keyAskedAt != null || !document.getElementById('notice').hidden,
+  // The menu, the show, or a line.
+  await page.waitForFunction(() => window.zunk?.keyAskedAt != null || window.zunk?.firstPictureAt != null ||
+                                   !document.getElementById('notice').hidden,
                              { polling: 20, timeout: 10000 });
-  if (await page.evaluate(() => window.zunk?.keyAskedAt != null)) {
-    await page.keyboard.press('a');
+  if (await page.evaluate(() => window.zunk?.keyAskedAt != null)) await page.keyboard.press('a');
+  if (state !== 'refused') {
     await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 8000 });
-    await sleep(settle);
-    await page.evaluate(() => window.zunk.update());
-  } else {
-    await sleep(700);
   }
+  await sleep(settle);
+  // A program that never started does not answer: its figures are none.
+  await page.evaluate(() => window.zunk?.update?.().catch(() => {}));
   const seen = await page.evaluate(() => {
     const notice = document.getElementById('notice');
     return {
@@ -111,20 +114,23 @@ function stateOf({ menu, draws, music }) {
 
 const overrides = {};
 const server = await serve(site, overrides);
-const browser = await launch();
+const browsers = new Map();  // autoplay rule -> browser, launched when first needed
 const failures = [];
 try {
   for (const fault of cases) {
     for (const path of Object.keys(overrides)) delete overrides[path];
     Object.assign(overrides, fault.serve);
-    const seen = await meet(browser, `${server.url}?seed=${seed}&test`, fault).catch((error) => ({ error }));
+    const autoplay = fault.autoplay ?? 'no-user-gesture-required';
+    if (!browsers.has(autoplay)) browsers.set(autoplay, await launch({ autoplay }));
+    const url = `${server.url}?seed=${seed}&test${fault.address ?? ''}`;
+    const seen = await meet(browsers.get(autoplay), url, fault).catch((error) => ({ error }));
     const state = seen.error ? `failed (${seen.error.message})` : stateOf(seen);
     const ok = state === fault.state && seen.notice === fault.notice;
     console.log(`${ok ? 'ok  ' : 'FAIL'} ${fault.name}: ${state}; "${seen.notice ?? ''}"`);
     if (!ok) failures.push(`${fault.name}: expected ${fault.state}, "${fault.notice}"`);
   }
 } finally {
-  await browser.close();
+  for (const browser of browsers.values()) await browser.close();
   server.close();
 }
 if (failures.length) fail(failures.join('\n'));

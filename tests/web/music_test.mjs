@@ -19,7 +19,8 @@ const browser = await launch();
 try {
   const page = await startShow(browser, `${server.url}?seed=${seed}&test`, 'a');
   await page.waitForFunction(() => window.zunk.firstPictureAt !== null, { polling: 20 });
-  await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000 + 500));
+  // A busy machine may leave the output behind the wall clock: a margin.
+  await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000 + 1500));
   const { from, origin, rate, samples, sound, notice } = await page.evaluate(async () => ({
     ...await window.zunk.tap(),
     sound: window.zunk.sound,

@@ -318,8 +318,11 @@ async function prepareSound(deadline) {
   context.resume().catch((error) => { refusal = error; });
   if (!(await outputRunning(context, deadline))) {
     console.warn(`zunk: the audio output is ${context.state}`, refusal ?? '');
+    // Without any gesture on the page yet, a browser's rule on sound keeps
+    // it suspended; after one, a suspended output has no device behind it.
     const refused = refusal?.name === 'NotAllowedError' ||
-        navigator.getAutoplayPolicy?.('audiocontext') === 'disallowed';
+        navigator.getAutoplayPolicy?.('audiocontext') === 'disallowed' ||
+        navigator.userActivation?.hasBeenActive === false;
     return silent(refused ? 'the browser did not allow this page to play sound'
                           : 'no sound output started (is a sound device connected?)');
   }

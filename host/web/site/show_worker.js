@@ -242,7 +242,6 @@ export function connect(port) {
 
     // The figures so far, for whoever measures the page.
     [ToShow.figures](message) {
-      if (!testing) return;
       sendDraws();
       reply(post, message);
     },
@@ -250,8 +249,7 @@ export function connect(port) {
     // A test's hook: the show stops where it is, its last picture left on the
     // canvas, so that a screenshot and the figures agree.
     [ToShow.freeze](message) {
-      if (!testing) return;
-      frozen = true;
+      frozen = testing;
       sendDraws();
       reply(post, message);
     },
