@@ -11,12 +11,20 @@ const types = {
 };
 
 // `requests`: every path asked for, by the page, its worker and its worklet.
-export async function serve(root) {
+// `overrides`: a path's answer instead of its file, { status } or { body }.
+export async function serve(root, overrides = {}) {
   const requests = [];
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     requests.push(path);
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
+    const override = overrides[path];
+    if (override) {
+      const type = types[extname(file)] ?? 'application/octet-stream';
+      response.writeHead(override.status ?? 200, { 'content-type': type });
+      response.end(override.body);
+      return;
+    }
     try {
       const body = await readFile(file);
       response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
@@ -29,10 +37,12 @@ export async function serve(root) {
   return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
 }
 
-export function launch() {
+// `autoplay`: Chromium's rule for sound before a gesture; by default a page
+// may sound at once.
+export function launch({ autoplay = 'no-user-gesture-required' } = {}) {
   return launchChromium({
     executablePath: process.env.ZUNK_CHROMIUM ?? 'chromium',
-    args: ['--disable-gpu', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--disable-gpu', `--autoplay-policy=${autoplay}`],
   });
 }
 
@@ -42,7 +52,7 @@ export async function startShow(browser, address, key, viewport = null) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
   await page.goto(address);
-  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
+  await page.waitForFunction(() => window.zunk?.keyAskedAt != null, { polling: 20 });
   await page.keyboard.press(key);
   return page;
 }

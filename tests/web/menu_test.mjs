@@ -1,6 +1,6 @@
-// The device menu on the page, answered the ways a person answers it: a tap
-// or click on a line picks that line's device; and when the page's audio
-// cannot start, "a" still starts the show, silent, and the page says why.
+// The device menu on the page, answered the way a person on a touch screen
+// or with a mouse answers it: a tap or click on a line picks that line's
+// device. (A page whose audio cannot start: faults_test.mjs.)
 // node menu_test.mjs SITE SEED
 import { serve, launch, fail } from './browser.mjs';
 
@@ -12,7 +12,7 @@ async function showAfter(browser, url, answer, prepare = () => {}) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(prepare);
   await page.goto(url);
-  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
+  await page.waitForFunction(() => window.zunk?.keyAskedAt != null, { polling: 20 });
   await answer(page);
   await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 });
   await new Promise((resolve) => setTimeout(resolve, 500));
@@ -27,19 +27,11 @@ async function showAfter(browser, url, answer, prepare = () => {}) {
 const server = await serve(site);
 const browser = await launch();
 try {
-  const url = `${server.url}?seed=${seed}`;
+  const url = `${server.url}?seed=${seed}&test`;
   const clicked = await showAfter(browser, url, (page) => page.click('#console [data-key="p"]'));
   if (clicked.menuShown || clicked.draws < 20) fail(`a click on "p." did not start the show: ${JSON.stringify(clicked)}`);
   if (clicked.notice) fail(`"p." (no sound) left a notice: ${clicked.notice}`);
-
-  const refused = await showAfter(browser, url, (page) => page.keyboard.press('a'), () => {
-    window.AudioContext = class { constructor() { throw new Error('no audio device'); } };
-  });
-  if (refused.draws < 20) fail(`with no audio the show did not run: ${JSON.stringify(refused)}`);
-  if (!/No sound: .*no audio device.*runs silent/.test(refused.notice)) {
-    fail(`with no audio the page says "${refused.notice}"`);
-  }
-  console.log(`a click answers the menu; without audio: "${refused.notice}"`);
+  console.log('a click answers the menu');
 } finally {
   await browser.close();
   server.close();

@@ -3,179 +3,195 @@
 // as arguments, and this worker runs the show, draws its pictures and paces it
 // by its own animation frames. The page's thread is left to the page: it
 // wakes only for the menu, the music's events and the page's own events, and
-// the browser composites the canvas straight from here.
+// the browser composites the canvas straight from here. A browser that cannot
+// hand a canvas to a worker runs this same module on the page's thread
+// (connect), the page's own canvas given to it.
 import createZunk from './zunk.js';
+import {
+  Requests, SoundStart, ToPage, ToShow, kHeight, kProgramMusic, kSnapshotFile, kTraceFile, kWidth,
+  receiver, reply,
+} from './bridge.js';
 
-const kWidth = 320;
-const kHeight = 200;
 // Figures of drawn pictures go to the page in batches, or when it asks.
 const kDrawsPerBatch = 30;
 
-let program = null;
-let canvas = null;   // the page's canvas, handed over
-let context = null;
-let size = [0, 0];   // the canvas's size as the page last laid it out
-let hidden = false;  // the page's tab
-let frozen = false;
-let stillShown = false;
-let headless = false;
-let snapshot = false;
-let audioKnownOff = false;  // the page said its audio cannot start
-let soundFailure = '';
-let keyWaiter = null;
-let draws = [];      // not yet sent: [retrace, due, drawn at]
-let firstPictureSent = false;
-const complaints = [];
-const kTraceFile = '/zunk.trace';
-const kSnapshotFile = '/snapshot.png';
+// Runs the show for the page at the other end of `port` (an object with
+// postMessage and onmessage, as a worker's scope is).
+export function connect(port) {
+  let program = null;
+  let canvas = null;   // the page's canvas, handed over
+  let context = null;
+  let size = [0, 0];   // the canvas's size as the page last laid it out
+  let hidden = false;  // the page's tab
+  let frozen = false;
+  let stillShown = false;
+  let headless = false;
+  let snapshot = false;
+  let testing = false;  // the page's address asked for the test's figures
+  let sound = { outcome: SoundStart.kNoOutput, failure: '' };  // as the menu's answer left it
+  let draws = [];      // not yet sent: [retrace, due, drawn at]
+  let firstPictureSent = false;
+  const complaints = [];
 
-const post = (message, transfer) => postMessage(message, transfer ?? []);
+  const post = (message, transfer) => port.postMessage(message, transfer ?? []);
+  const requests = new Requests(post);
 
-function say(text) {
-  post({ type: 'say', text });
-}
-
-function sendDraws() {
-  if (draws.length) post({ type: 'draws', draws });
-  draws = [];
-}
-
-// --- Waiting for the next frame ------------------------------------------
-
-// A hidden tab gets no animation frames: its waits end on timers instead
-// (which the browser slows down), so the show catches up and its music
-// events keep coming.
-const waiters = new Set();
-
-function wake(waiter) {
-  if (frozen || !waiters.delete(waiter)) return;
-  clearTimeout(waiter.timer);
-  waiter.resolve();
-}
-
-function armTimer(waiter) {
-  const ms = waiter.deadline < 0 ? 1000 : Math.max(0, waiter.deadline - performance.now());
-  waiter.timer = setTimeout(() => wake(waiter), ms);
-}
-
-// --- What the program calls ------------------------------------------------
-
-function readOutput(path, encoding) {
-  try {
-    return program.FS.readFile(path, encoding ? { encoding } : {});
-  } catch {
-    return null;
+  function say(text) {
+    post({ type: ToPage.say, text });
   }
-}
 
-// The program's own PNG of that retrace, its colours as they are, shown
-// through the program's presenter.
-async function showStill(still) {
-  const bitmap = await createImageBitmap(new Blob([still], { type: 'image/png' }),
-                                         { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-  const decoded = new OffscreenCanvas(kWidth, kHeight).getContext('2d');
-  decoded.drawImage(bitmap, 0, 0);
-  const rgba = decoded.getImageData(0, 0, kWidth, kHeight).data;
-  program.HEAPU8.set(rgba, program._zunk_still_pixels());
-  post({ type: 'screen' });
-  stillShown = true;
-  program._zunk_still_show();
-  // Handed to the screen with the next frame.
-  await new Promise((resolve) => requestAnimationFrame(resolve));
-}
+  function sendDraws() {
+    if (draws.length) post({ type: ToPage.draws, draws });
+    draws = [];
+  }
 
-const page = {
-  get soundFailure() {
-    return soundFailure;
-  },
+  // --- Waiting for the next frame ------------------------------------------
 
-  consoleWrite(text) {
-    post({ type: 'console', text });
-  },
+  // A hidden tab gets no animation frames: its waits end on timers instead
+  // (which the browser slows down), so the show catches up and its music
+  // events keep coming.
+  const waiters = new Set();
 
-  consoleKey() {
-    post({ type: 'keyWanted' });
-    return new Promise((resolve) => { keyWaiter = resolve; });
-  },
+  function wake(waiter) {
+    if (frozen || !waiters.delete(waiter)) return;
+    clearTimeout(waiter.timer);
+    waiter.resolve();
+  }
 
-  modeSet(mode, nowMs) {
-    if (mode !== 0x13) return;
-    post({ type: 'modeSet', origin: nowMs });
-  },
+  function armTimer(waiter) {
+    const ms = waiter.deadline < 0 ? 1000 : Math.max(0, waiter.deadline - performance.now());
+    waiter.timer = setTimeout(() => wake(waiter), ms);
+  }
 
-  // Asked before each picture: the page's latest layout is applied then. A
-  // canvas given its size anew is cleared, even the same size.
-  canvasSize() {
-    if (canvas && (canvas.width !== size[0] || canvas.height !== size[1])) {
-      canvas.width = size[0];
-      canvas.height = size[1];
+  // --- What the program calls (page_bridge.h) --------------------------------
+
+  function readOutput(path, encoding) {
+    try {
+      return program.FS.readFile(path, encoding ? { encoding } : {});
+    } catch {
+      return null;
     }
-    return size;
-  },
+  }
 
-  // The picture, scaled to the canvas, in the program's memory; only the
-  // rectangles that changed are copied.
-  // `at`: when the show stopped, the picture then the newest one due.
-  draw(pixels, w, h, rects, k, dueTick, at) {
-    if (!context) return;
-    const image = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, pixels, w * h * 4), w, h);
-    for (let i = 0; i < rects.length; i += 4) {
-      context.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
-    }
-    if (k < 0) return;
-    if (!firstPictureSent) {
-      firstPictureSent = true;
-      post({ type: 'firstPicture', at });
-    }
-    draws.push([k, dueTick, at]);
-    if (draws.length >= kDrawsPerBatch) sendDraws();
-  },
+  function scratchCanvas(w, h) {
+    if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(w, h);
+    return Object.assign(document.createElement('canvas'), { width: w, height: h });
+  }
 
-  waitFrame(deadline) {
-    return new Promise((resolve) => {
-      const waiter = { resolve, deadline, timer: 0 };
-      waiters.add(waiter);
-      requestAnimationFrame(() => wake(waiter));
-      if (hidden) armTimer(waiter);
-    });
-  },
+  // The program's own PNG of that retrace, its colours as they are, shown
+  // through the program's presenter.
+  async function showStill(still) {
+    const bitmap = await createImageBitmap(new Blob([still], { type: 'image/png' }),
+                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const decoded = scratchCanvas(kWidth, kHeight).getContext('2d');
+    decoded.drawImage(bitmap, 0, 0);
+    const rgba = decoded.getImageData(0, 0, kWidth, kHeight).data;
+    program.HEAPU8.set(rgba, program._zunk_still_pixels());
+    post({ type: ToPage.screen });
+    stillShown = true;
+    program._zunk_still_show();
+    // Handed to the screen with the next frame.
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
 
-  // The page starts the music; the show goes on at once. Only when the page
-  // has already said its audio cannot start is the answer "no output".
-  soundStart(image, rate, loop, volumes, tick) {
-    post({ type: 'soundStart', image, loop, volumes, tick }, [image.buffer]);
-    return audioKnownOff ? 3 : 0;
-  },
+  const page = {
+    get soundFailure() {
+      return sound.failure;
+    },
 
-  soundVolumes(volumes, tick) {
-    post({ type: 'soundVolumes', volumes, tick });
-  },
+    consoleWrite(text) {
+      post({ type: ToPage.console, text });
+    },
 
-  soundStop(tick) {
-    post({ type: 'soundStop', tick });
-  },
+    // The visitor's answer; the page readies its sound before it replies.
+    async consoleKey() {
+      const answer = await requests.ask(ToPage.key, {}, { within: Infinity });
+      sound = answer.sound ?? sound;
+      return answer.code;
+    },
 
-  finish(code) {
-    sendDraws();
-    const finished = { type: 'finish', code, at: performance.now(), complaints };
-    if (headless) finished.trace = readOutput(kTraceFile, 'utf8') ?? '';
-    const still = snapshot && code === 0 ? readOutput(kSnapshotFile) : null;
-    if (!still) {
-      post({ ...finished, done: true });
-      return;
-    }
-    post(finished);
-    showStill(still)
-      .catch((error) => say(`The snapshot could not be shown: ${error.message}`))
-      .finally(() => post({ type: 'done' }));
-  },
-};
+    modeSet(mode, originMs) {
+      if (mode !== 0x13) return;
+      post({ type: ToPage.modeSet, origin: originMs });
+    },
 
-// --- What the page says ----------------------------------------------------
+    // Asked before each picture: the page's latest layout is applied then. A
+    // canvas given its size anew is cleared, even the same size.
+    canvasSize() {
+      if (canvas && (canvas.width !== size[0] || canvas.height !== size[1])) {
+        canvas.width = size[0];
+        canvas.height = size[1];
+      }
+      return size;
+    },
 
-const handlers = {
-  start(message) {
-    ({ headless, snapshot } = message);
+    // The picture, scaled to the canvas, in the program's memory; only the
+    // rectangles that changed are copied.
+    // `at`: when the show stopped, the picture then the newest one due.
+    draw(pixels, w, h, rects, k, dueTick, at) {
+      if (!context) return;
+      const image = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, pixels, w * h * 4), w, h);
+      for (let i = 0; i < rects.length; i += 4) {
+        context.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+      }
+      if (k < 0) return;
+      if (!firstPictureSent) {
+        firstPictureSent = true;
+        post({ type: ToPage.firstPicture, at });
+      }
+      if (!testing) return;
+      draws.push([k, dueTick, at]);
+      if (draws.length >= kDrawsPerBatch) sendDraws();
+    },
+
+    waitFrame(deadline) {
+      return new Promise((resolve) => {
+        const waiter = { resolve, deadline, timer: 0 };
+        waiters.add(waiter);
+        requestAnimationFrame(() => wake(waiter));
+        if (hidden) armTimer(waiter);
+      });
+    },
+
+    // The page readied its sound when the menu was answered: the outcome is
+    // known now, and the show goes on at once.
+    soundStart(image, rate, loop, volumes, tick) {
+      if (sound.outcome === SoundStart.kPlaying) {
+        post({ type: ToPage.soundStart, image, loop, volumes, tick }, [image.buffer]);
+      }
+      return sound.outcome;
+    },
+
+    soundVolumes(volumes, tick) {
+      post({ type: ToPage.soundVolumes, volumes, tick });
+    },
+
+    soundStop(tick) {
+      post({ type: ToPage.soundStop, tick });
+    },
+
+    finish(code) {
+      sendDraws();
+      const finished = { type: ToPage.finish, code, at: performance.now(), complaints };
+      if (headless) finished.trace = readOutput(kTraceFile, 'utf8') ?? '';
+      const still = snapshot && code === 0 ? readOutput(kSnapshotFile) : null;
+      if (!still) {
+        post({ ...finished, done: true });
+        return;
+      }
+      post(finished);
+      showStill(still)
+        .catch((error) => {
+          console.warn('zunk: the snapshot could not be shown:', error);
+          say('The snapshot could not be shown: this browser could not decode its picture.');
+        })
+        .finally(() => post({ type: ToPage.done }));
+    },
+  };
+
+  function start(message) {
+    ({ headless, snapshot, testing } = message);
+    sound = message.sound ?? sound;
     size = message.size;
     hidden = message.hidden;
     if (message.canvas) {
@@ -188,54 +204,58 @@ const handlers = {
       instantiateWasm: (imports, done) => {
         WebAssembly.instantiate(message.module, imports)
           .then((instance) => done(instance))
-          .catch((error) => say(`The program could not start: ${error.message}`));
+          .catch((error) => {
+            console.error('zunk: the program could not start:', error);
+            say('The show could not start: this browser could not run its program.');
+          });
         return {};
       },
       preRun: [(module) => {
         program = module;
         // A module the site lacks leaves the show silent, as a missing file does.
-        if (message.music) module.FS.writeFile('/zunk.mod', new Uint8Array(message.music));
-        post({ type: 'started', at: performance.now(), timeOrigin: performance.timeOrigin });
+        if (message.music) module.FS.writeFile(kProgramMusic, new Uint8Array(message.music));
+        post({ type: ToPage.started, at: performance.now(), timeOrigin: performance.timeOrigin });
       }],
       printErr: (line) => {
         complaints.push(line);
         console.warn(line);
       },
-      onAbort: (what) => say(`The program stopped: ${what}`),
+      onAbort: (what) => {
+        console.error('zunk: the program stopped:', what);
+        say('The show stopped on an error of its own.');
+      },
     });
-  },
+  }
 
-  key(message) {
-    audioKnownOff = !message.audio;
-    soundFailure = message.failure;
-    const resolve = keyWaiter;
-    keyWaiter = null;
-    resolve?.(message.code);
-  },
+  const handlers = {
+    [ToShow.start]: start,
 
-  size(message) {
-    size = message.size;
-    if (stillShown) program._zunk_still_show();
-  },
+    [ToShow.size](message) {
+      size = message.size;
+      if (stillShown) program._zunk_still_show();
+    },
 
-  visibility(message) {
-    hidden = message.hidden;
-    if (hidden) for (const waiter of waiters) armTimer(waiter);
-  },
+    [ToShow.visibility](message) {
+      hidden = message.hidden;
+      if (hidden) for (const waiter of waiters) armTimer(waiter);
+    },
 
-  // The figures so far, for whoever measures the page.
-  update() {
-    sendDraws();
-    post({ type: 'updated' });
-  },
+    // The figures so far, for whoever measures the page.
+    [ToShow.figures](message) {
+      sendDraws();
+      reply(post, message);
+    },
 
-  // A test's hook: the show stops where it is, its last picture left on the
-  // canvas, so that a screenshot and the figures agree.
-  freeze() {
-    frozen = true;
-    sendDraws();
-    post({ type: 'updated' });
-  },
-};
+    // A test's hook: the show stops where it is, its last picture left on the
+    // canvas, so that a screenshot and the figures agree.
+    [ToShow.freeze](message) {
+      frozen = testing;
+      sendDraws();
+      reply(post, message);
+    },
+  };
 
-onmessage = (event) => handlers[event.data.type](event.data);
+  port.onmessage = receiver(handlers, requests);
+}
+
+if (typeof WorkerGlobalScope === 'function' && globalThis instanceof WorkerGlobalScope) connect(globalThis);
