@@ -13,6 +13,7 @@ const showing = !headless && snapshot === null;
 const consoleText = document.getElementById('console');
 const screen = document.getElementById('screen');
 const notice = document.getElementById('notice');
+const hintText = document.getElementById('hint');
 const traceText = document.getElementById('trace');
 
 // The VGA's dot clock: ticks per millisecond.
@@ -53,6 +54,8 @@ const pageTime = (workerMs) => workerMs + workerOffset;
 let consoleContent = '';
 let keyWanted = false;
 
+// A menu line is an element of its own, its line break outside it, so that
+// a touch screen can give it a finger's height.
 function renderConsole() {
   consoleText.replaceChildren();
   for (const line of consoleContent.split(/(?<=\n)/)) {
@@ -60,18 +63,24 @@ function renderConsole() {
     if (item) {
       const span = document.createElement('span');
       span.dataset.key = item[1];
-      span.textContent = line;
-      consoleText.append(span);
+      span.textContent = line.replace(/\n$/, '');
+      consoleText.append(span, line.endsWith('\n') ? '\n' : '');
     } else {
       consoleText.append(line);
     }
   }
 }
 
+function hint(text) {
+  hintText.textContent = text;
+  hintText.hidden = !text;
+}
+
 function answer(key) {
   if (!keyWanted) return;
   keyWanted = false;
   figures.keyAt = performance.now();
+  hint('');
   // The browser lets a page sound only from within a user's gesture: this
   // key or tap is it.
   if (key !== 'p') audio.unlock();
@@ -248,6 +257,7 @@ const handlers = {
     renderConsole();
     if (figures.menuAt === null && consoleContent.includes('Select an output device')) {
       figures.menuAt = performance.now();
+      hint('Press a letter, or tap a line');
     }
   },
 
