@@ -18,9 +18,11 @@ const traceText = document.getElementById('trace');
 
 // The VGA's dot clock: ticks per millisecond.
 const kTicksPerMs = 25175;
+const kMode13h = 0x13;
 
-const figures = {
-  menuAt: null,          // ms after navigation: the menu's prompt on the page
+// One run's figures, the times in ms after navigation.
+const runFigures = () => ({
+  menuAt: null,          // the menu's prompt on the page
   keyAt: null,           // the menu answered
   firstPictureAt: null,  // the first mode 13h picture drawn
   startedAt: null,       // the program's start (its .wasm compiled)
@@ -28,7 +30,8 @@ const figures = {
   draws: [],             // per drawn picture: retrace, its due time, when drawn
   sound: [],             // per music event mixed: its kind, frame, frames late
   code: null,
-};
+});
+const figures = { runs: 1, ...runFigures() };
 window.zunk = figures;
 
 function say(text) {
@@ -52,7 +55,6 @@ const pageTime = (workerMs) => workerMs + workerOffset;
 // --- The console: the device menu ---------------------------------------
 
 let consoleContent = '';
-let keyWanted = false;
 
 // A menu line is an element of its own, its line break outside it, so that
 // a touch screen can give it a finger's height.
@@ -76,29 +78,61 @@ function hint(text) {
   hintText.hidden = !text;
 }
 
-function answer(key) {
-  if (!keyWanted) return;
-  keyWanted = false;
-  figures.keyAt = performance.now();
-  hint('');
+// --- The keys ----------------------------------------------------------------
+
+// What a key does: until the show's mode set it is the program's, to answer
+// its menu; during the show "f" toggles fullscreen; after it any key or tap
+// starts the show again.
+let stage = 'menu';
+
+// The program reads keys only for its menu, and its text reaches the page
+// before it asks: a key typed before it asks is kept, in order, and each of
+// its reads takes the first kept (as a terminal's typeahead does).
+const typedAhead = [];
+let keyWanted = false;
+
+function typed(key) {
   // The browser lets a page sound only from within a user's gesture: this
-  // key or tap is it.
+  // key or tap is it, however long before the program reads it.
   if (key !== 'p') audio.unlock();
-  tell({ type: 'key', code: key.charCodeAt(0), audio: audio.context !== null, failure: audio.failure });
+  typedAhead.push(key);
+  answerIfWanted();
 }
 
+function answerIfWanted() {
+  if (!keyWanted || !typedAhead.length) return;
+  keyWanted = false;
+  figures.keyAt = performance.now();
+  tell({ type: 'key', code: typedAhead.shift().charCodeAt(0), audio: audio.context !== null,
+         failure: audio.failure });
+}
+
+// From the mode set the program reads no key: what was typed ahead is let go.
+function keysToTheShow() {
+  stage = 'show';
+  hint('');
+  typedAhead.length = 0;
+  keyWanted = false;
+}
+
+const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Tab']);
+
 document.addEventListener('keydown', (event) => {
-  if (event.ctrlKey || event.altKey || event.metaKey) return;
-  if (keyWanted && event.key.length === 1) {
+  if (event.ctrlKey || event.altKey || event.metaKey || event.repeat) return;
+  if (stage === 'menu' && event.key.length === 1) {
     event.preventDefault();
-    answer(event.key.toLowerCase());
-  } else if (!keyWanted && (event.key === 'f' || event.key === 'F')) {
+    typed(event.key.toLowerCase());
+  } else if (stage === 'show' && (event.key === 'f' || event.key === 'F')) {
     toggleFullscreen();
+  } else if (stage === 'ended' && !modifiers.has(event.key)) {
+    event.preventDefault();
+    startAgain();
   }
 });
-consoleText.addEventListener('click', (event) => {
-  const line = event.target.closest('[data-key]');
-  if (line) answer(line.dataset.key);
+document.addEventListener('click', (event) => {
+  const line = event.target.closest?.('#console [data-key]');
+  if (stage === 'menu' && line) typed(line.dataset.key);
+  else if (stage === 'ended') startAgain();
 });
 
 // --- The picture ---------------------------------------------------------
@@ -138,6 +172,39 @@ function toggleFullscreen() {
 screen.addEventListener('dblclick', toggleFullscreen);
 
 document.addEventListener('visibilitychange', () => tell({ type: 'visibility', hidden: document.hidden }));
+
+// --- The end, and the show again --------------------------------------------
+
+// The program returns to the text mode at its end, whose screen the mode set
+// clears; the pictures still queued are drawn before the end comes.
+let textMode = false;
+
+function textModeSet() {
+  textMode = true;
+  consoleContent = '';
+}
+
+function showTheEnd() {
+  stage = 'ended';
+  screen.hidden = true;
+  renderConsole();
+  consoleText.hidden = false;
+  hint('The show has ended. Press a key or tap to see it again.');
+}
+
+// The same program, anew, with the address's options (a new seed unless
+// the address names one); the page, its canvas and its audio stay.
+function startAgain() {
+  stage = 'menu';
+  textMode = false;
+  consoleContent = '';
+  renderConsole();
+  hint('');
+  notice.hidden = true;
+  document.title = 'zunk';
+  Object.assign(figures, runFigures(), { runs: figures.runs + 1 });
+  tell({ type: 'again' });
+}
 
 // --- The music -------------------------------------------------------------
 
@@ -188,8 +255,8 @@ const audio = {
   },
 };
 
-async function startSound(image, loop, volumes, tick) {
-  const context = audio.context;
+// The mixer, made once: a show seen again starts it anew.
+async function connectMixer(context) {
   await context.audioWorklet.addModule('mixer_worklet.js');
   const module = await programWasm;
   audio.node = new AudioWorkletNode(context, 'zunk-mixer', {
@@ -202,6 +269,11 @@ async function startSound(image, loop, volumes, tick) {
     else audio.replies.shift()?.(data);
   };
   audio.node.connect(context.destination);
+}
+
+async function startSound(image, loop, volumes, tick) {
+  const context = audio.context;
+  if (!audio.node) await connectMixer(context);
   if (!(await audio.running())) {
     audio.failure = 'the browser did not let the page play sound';
     return false;
@@ -263,10 +335,16 @@ const handlers = {
 
   keyWanted() {
     keyWanted = true;
+    answerIfWanted();
   },
 
   modeSet(message) {
+    if (message.mode !== kMode13h) {
+      textModeSet();
+      return;
+    }
     origin = pageTime(message.origin);
+    keysToTheShow();
     showScreen();
   },
 
@@ -303,6 +381,7 @@ const handlers = {
       traceText.textContent = trace;
       traceText.hidden = false;
     }
+    if (showing && code === 0 && textMode) showTheEnd();
     if (done) document.title = 'done';
   },
 
@@ -338,6 +417,11 @@ if (headless || snapshot !== null) args.push('--headless');
 if (headless) args.push('--trace', '/zunk.trace');
 if (snapshot !== null) args.push('--snapshot', `${snapshot}:/snapshot.png`);
 
+// ?test&pace=N, for a test only: the show's clock N times as fast.
+function testPace() {
+  return query.has('test') ? Math.max(1, Number(query.get('pace')) || 1) : 1;
+}
+
 layout();
 // A headless run draws nothing: it keeps the canvas.
 const canvas = headless ? null : screen.transferControlToOffscreen();
@@ -345,7 +429,7 @@ try {
   const [module, music] = await Promise.all([programWasm, musicFile]);
   tell({
     type: 'start', args, module, music, canvas, size: canvasSize, hidden: document.hidden,
-    headless, snapshot: snapshot !== null,
+    headless, snapshot: snapshot !== null, pace: testPace(),
   }, [canvas, music].filter(Boolean));
 } catch (error) {
   say(`The program could not start: ${error.message}`);

@@ -99,8 +99,7 @@ const page = {
   },
 
   modeSet(mode, nowMs) {
-    if (mode !== 0x13) return;
-    post({ type: 'modeSet', origin: nowMs });
+    post({ type: 'modeSet', mode, origin: nowMs });
   },
 
   // Asked before each picture: the page's latest layout is applied then. A
@@ -173,6 +172,43 @@ const page = {
 
 // --- What the page says ----------------------------------------------------
 
+// A test's hook: the show's clock (and the worker's) runs `pace` times as
+// fast, so that a whole real-time run takes seconds. The show is the same;
+// its music, mixed at its own rate, would not keep up.
+function speedUp(pace) {
+  const now = performance.now.bind(performance);
+  const from = now();
+  performance.now = () => from + (now() - from) * pace;
+}
+
+// The program, from its start: `launch` is the page's start message, kept
+// for a run seen again (the compiled .wasm and the music are reused).
+function run(launch) {
+  createZunk({
+    arguments: launch.args,
+    page,
+    instantiateWasm: (imports, done) => {
+      WebAssembly.instantiate(launch.module, imports)
+        .then((instance) => done(instance))
+        .catch((error) => say(`The program could not start: ${error.message}`));
+      return {};
+    },
+    preRun: [(module) => {
+      program = module;
+      // A module the site lacks leaves the show silent, as a missing file does.
+      if (launch.music) module.FS.writeFile('/zunk.mod', new Uint8Array(launch.music));
+      post({ type: 'started', at: performance.now(), timeOrigin: performance.timeOrigin });
+    }],
+    printErr: (line) => {
+      complaints.push(line);
+      console.warn(line);
+    },
+    onAbort: (what) => say(`The program stopped: ${what}`),
+  });
+}
+
+let launched = null;
+
 const handlers = {
   start(message) {
     ({ headless, snapshot } = message);
@@ -182,27 +218,21 @@ const handlers = {
       canvas = message.canvas;
       context = canvas.getContext('2d', { alpha: false });
     }
-    createZunk({
-      arguments: message.args,
-      page,
-      instantiateWasm: (imports, done) => {
-        WebAssembly.instantiate(message.module, imports)
-          .then((instance) => done(instance))
-          .catch((error) => say(`The program could not start: ${error.message}`));
-        return {};
-      },
-      preRun: [(module) => {
-        program = module;
-        // A module the site lacks leaves the show silent, as a missing file does.
-        if (message.music) module.FS.writeFile('/zunk.mod', new Uint8Array(message.music));
-        post({ type: 'started', at: performance.now(), timeOrigin: performance.timeOrigin });
-      }],
-      printErr: (line) => {
-        complaints.push(line);
-        console.warn(line);
-      },
-      onAbort: (what) => say(`The program stopped: ${what}`),
-    });
+    if (message.pace > 1) speedUp(message.pace);
+    launched = message;
+    run(message);
+  },
+
+  // The show seen again, in the same page: a new instance of the program.
+  again() {
+    audioKnownOff = false;
+    soundFailure = '';
+    keyWaiter = null;
+    draws = [];
+    firstPictureSent = false;
+    stillShown = false;
+    complaints.length = 0;
+    run(launched);
   },
 
   key(message) {
