@@ -4,36 +4,19 @@
 
 #include <array>
 
+#include "host/web/page_bridge.h"
+
 namespace host::web {
-namespace {
-
-EM_JS(void, page_canvas_size, (int* size), {
-  const[w, h] = Module.page.canvasSize();
-  HEAP32[size >> 2] = w;
-  HEAP32[(size >> 2) + 1] = h;
-});
-
-EM_JS(void, page_draw,
-      (const uint32_t* rgba, int w, int h, const int* rects, int count, double k, double due,
-       double at),
-      {
-        Module.page.draw(rgba, w, h, HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count), k, due,
-                         at);
-      });
-
-}  // namespace
-
 void CanvasPresenter::Present(const IndexedPicture& picture, const PictureChanges& changes,
                               double k, double due) {
   // The picture is the newest due when the show stops, before it is scaled.
   double at = emscripten_get_now();
-  int size[2];
-  page_canvas_size(size);
-  if (size[0] <= 0 || size[1] <= 0) {
+  auto size = page::CanvasSize();
+  if (size.w <= 0 || size.h <= 0) {
     scaler_.Invalidate();  // `changes` are against a picture it never scaled
     return;
   }
-  Rect area{0, 0, size[0], size[1]};
+  Rect area{0, 0, size.w, size.h};
   if (!(scaler_.area() == area)) {
     scaler_.Configure(area, SharpScaler::Pixels::kCanvasRgba);
     scaler_.Invalidate();
@@ -41,8 +24,8 @@ void CanvasPresenter::Present(const IndexedPicture& picture, const PictureChange
   }
   const auto& rects = scaler_.Scale(picture, changes, pixels_.data(), area.w);
   static_assert(sizeof(Rect) == 4 * sizeof(int));
-  page_draw(pixels_.data(), area.w, area.h, reinterpret_cast<const int*>(rects.data()),
-            static_cast<int>(rects.size()), k, due, at);
+  page::Draw(pixels_.data(), area.w, area.h, reinterpret_cast<const int*>(rects.data()),
+             static_cast<int>(rects.size()), k, due, at);
 }
 
 IndexedPicture PictureFromRgba(const uint8_t* rgba) {

@@ -31,21 +31,22 @@ EMSCRIPTEN_KEEPALIVE uint8_t* zunk_mixer_image(uint32_t bytes) {
 }
 
 // Lays out the image written as a whole module file, as the player does
-// before it starts one: for a page that mixes a file of its own. Returns
-// false when the file is shorter than its header says.
+// before it starts one: for a page that mixes or checks a file of its own.
+// Returns 0 when laid out, 1 when the file is shorter than a module's
+// header, 2 when it is shorter than its header says.
 EMSCRIPTEN_KEEPALIVE int zunk_mixer_lay_out() {
-  if (image.size() < music::kHeaderSize) return 0;
+  if (image.size() < music::kHeaderSize) return 1;
   size_t size = music::ModuleSize(
       std::span<const uint8_t, music::kHeaderSize>(image.data(), music::kHeaderSize));
-  if (image.size() < size) return 0;
+  if (image.size() < size) return 2;
   image.resize(size);
   image = music::NormalizeModule(image, false);
-  return 1;
+  return 0;
 }
 
 // Starts the image (laid out by the player) at `rate` Hz, at the channel
 // volumes v1..v4: 0 when it plays, 1 when libopenmpt refuses it, 2 when
-// memory runs out (music::StartOutcome's kinds).
+// memory runs out (the numbers of SoundStart in page_bridge.h and bridge.js).
 EMSCRIPTEN_KEEPALIVE int zunk_mixer_start(uint32_t rate, int loop, int v1, int v2, int v3, int v4) {
   module.reset();
   music::Volumes volumes{static_cast<uint8_t>(v1), static_cast<uint8_t>(v2),

@@ -4,15 +4,9 @@
 
 #include <chrono>
 
+#include "host/web/page_bridge.h"
+
 namespace host::web {
-namespace {
-
-// Resolves at the next animation frame, or at `deadline` (performance.now()
-// milliseconds) when the tab is hidden; never while the page holds the show.
-EM_ASYNC_JS(void, page_wait_frame, (double deadline), { await Module.page.waitFrame(deadline); });
-
-}  // namespace
-
 machine::HostClock::TimePoint PageClock::Now() {
   auto ns = static_cast<int64_t>((emscripten_get_now() + lead_ms_) * 1e6);
   return TimePoint(std::chrono::nanoseconds(ns));
@@ -28,7 +22,7 @@ double PageClock::Milliseconds(TimePoint when) {
 
 void PageClock::YieldUntil(double ms) {
   before_yield_();
-  page_wait_frame(ms);
+  page::WaitFrame(ms);
 }
 
 void PageClock::SleepUntil(TimePoint deadline) {

@@ -6,10 +6,10 @@
 // retrace due by that frame. Before handing it back, the pictures due are
 // drawn, so each frame shows the newest picture due.
 //
-// From the mode set the show's clock leads the page's by a little more than
-// the audio output's latency: the show runs that far ahead of the canvas
-// (whose pictures wait in a queue until they are due), so that each of its
-// music events reaches the mixer before the sample it belongs to is mixed.
+// The show's clock leads the page's by a little more than the audio
+// output's latency: the show runs that far ahead of the canvas (whose
+// pictures wait in a queue until they are due), so that each of its music
+// events reaches the mixer before the sample it belongs to is mixed.
 #pragma once
 
 #include <functional>

@@ -10,11 +10,10 @@
 
 #include "host/program/program_main.h"
 #include "host/web/canvas_presenter.h"
+#include "host/web/page_bridge.h"
 #include "host/web/web_platform.h"
 
 namespace {
-
-EM_JS(void, page_finish, (int code), { Module.page.finish(code); });
 
 std::array<uint8_t, host::kPicturePixels * 4> still;
 
@@ -35,6 +34,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zunk_still_show() {
 int main(int argc, char** argv) {
   host::web::WebPlatform platform;
   int code = host::ProgramMain(argc, argv, platform);
-  page_finish(code);
+  host::web::page::Finish(code);
   return code;
 }

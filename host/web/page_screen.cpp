@@ -1,15 +1,12 @@
 #include "host/web/page_screen.h"
 
-#include <emscripten/emscripten.h>
-
 #include <cmath>
 
+#include "host/web/page_bridge.h"
 #include "machine/machine.h"
 
 namespace host::web {
 namespace {
-
-EM_JS(void, page_mode_set, (int mode, double now_ms), { Module.page.modeSet(mode, now_ms); });
 
 constexpr double kTicksPerMs = static_cast<double>(machine::kTicksPerMs);
 
@@ -20,17 +17,20 @@ size_t QueueFor(double lead_ms) {
 
 }  // namespace
 
-PageScreen::PageScreen(double lead_ms) : lead_ms_(lead_ms), queue_(QueueFor(lead_ms)) {}
+// The show's clock leads the page's from the first: the mode set starts the
+// schedule at the show's time, so tick 0 is shown and heard `lead_ms` after
+// the mode set ran. The show's own schedule is the same; only its origin on
+// the page's clock moves, far enough that the music's start, stamped with
+// the ticks just after the mode set, reaches the mixer before its sample.
+PageScreen::PageScreen(double lead_ms) : lead_ms_(lead_ms), queue_(QueueFor(lead_ms)) {
+  clock_.Lead(lead_ms_);
+}
 
 void PageScreen::ModeSet(uint8_t mode, machine::Tick /*t*/) {
-  double now = PageClock::NowMilliseconds();
-  page_mode_set(mode, now);
+  double origin = PageClock::NowMilliseconds() + lead_ms_;
+  page::ModeSet(mode, origin);
   if (mode != machine::kMode13h) return;  // the pictures queued keep their times
-  // The mode set starts the schedule: tick 0 of the real clock is now. From
-  // here the show runs ahead of the canvas, to the end (a clock that went
-  // back would lengthen the waits after it).
-  origin_ms_ = now;
-  clock_.Lead(lead_ms_);
+  origin_ms_ = origin;
 }
 
 void PageScreen::Retrace(uint64_t k, machine::Tick /*t*/, const machine::Picture& picture) {

@@ -1,10 +1,9 @@
 // The page's canvas as a monitor of the VGA output. The show runs ahead of
-// the canvas (PageClock's lead, from the mode set on), so every retrace's
-// picture is queued, and when the show hands the thread back (Draw) the
-// newest one due by then is drawn, through the DAC's 6-to-8-bit rule, as
-// RGBA for the canvas, told the rows changed since the one drawn before. The
-// page scales it (whole numbers, then filtered) and keeps the figures of
-// each drawn picture.
+// the canvas (PageClock's lead), so every retrace's picture is queued, and
+// when the show hands the thread back (Draw) the newest one due by then is
+// drawn, through the DAC's 6-to-8-bit rule, as RGBA for the canvas, told
+// the rows changed since the one drawn before. The page scales it (whole
+// numbers, then filtered) and keeps the figures of each drawn picture.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,7 @@ namespace host::web {
 
 class PageScreen : public machine::Monitor {
  public:
-  // The show's clock leads the canvas by `lead_ms` from the mode set on.
+  // The show's clock leads the canvas by `lead_ms`.
   explicit PageScreen(double lead_ms);
 
   // The real clock the show runs on: each time the show hands the thread
@@ -38,7 +37,7 @@ class PageScreen : public machine::Monitor {
 
   PageClock clock_{[this] { Draw(); }};
   double lead_ms_;
-  double origin_ms_ = 0;  // the page's clock at the mode set: tick 0
+  double origin_ms_ = 0;  // the page's clock at which tick 0 is shown
   PictureQueue queue_;
   CanvasPresenter presenter_;
 };

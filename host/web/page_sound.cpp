@@ -1,28 +1,10 @@
 #include "host/web/page_sound.h"
 
-#include <emscripten/emscripten.h>
-
+#include "host/web/page_bridge.h"
 #include "machine/board.h"
 
 namespace host::web {
 namespace {
-
-// 0 starting, 3 no sound output (the page's audio could not start); a later
-// failure (the library refusing the module) the page reports itself.
-EM_JS(int, page_sound_start,
-      (const uint8_t* image, size_t size, int rate, int loop, const uint8_t* volumes, double tick),
-      {
-        return Module.page.soundStart(HEAPU8.slice(image, image + size), rate, loop,
-                                      Array.from(HEAPU8.subarray(volumes, volumes + 4)), tick);
-      });
-
-EM_JS(void, page_sound_volumes, (const uint8_t* volumes, double tick),
-      { Module.page.soundVolumes(Array.from(HEAPU8.subarray(volumes, volumes + 4)), tick); });
-
-EM_JS(void, page_sound_stop, (double tick), { Module.page.soundStop(tick); });
-
-EM_JS(void, page_sound_failure, (char* to, size_t size),
-      { stringToUTF8(Module.page.soundFailure || "", to, size); });
 
 double Tick() {
   return static_cast<double>(machine::IdealNow());
@@ -30,23 +12,30 @@ double Tick() {
 
 }  // namespace
 
+// The page readied its sound when the menu was answered, so it knows the
+// outcome at once; a start it is still waiting for plays when it can.
 music::StartOutcome PageSound::Start(std::vector<uint8_t> image, uint16_t rate, uint16_t /*device*/,
                                      bool loop, const music::Volumes& volumes) {
   using Kind = music::StartOutcome::Kind;
-  int outcome =
-      page_sound_start(image.data(), image.size(), rate, loop ? 1 : 0, volumes.data(), Tick());
-  if (outcome == 0) return {};
-  char why[200];
-  page_sound_failure(why, sizeof why);
-  return {outcome == 1 ? Kind::kRefused : outcome == 2 ? Kind::kOutOfMemory : Kind::kNoOutput, why};
+  switch (page::SoundStartAt(image.data(), image.size(), rate, loop, volumes.data(), Tick())) {
+    case page::SoundStart::kPlaying:
+      return {};
+    case page::SoundStart::kRefused:
+      return {Kind::kRefused, page::SoundFailure()};
+    case page::SoundStart::kOutOfMemory:
+      return {Kind::kOutOfMemory, page::SoundFailure()};
+    case page::SoundStart::kNoOutput:
+      break;
+  }
+  return {Kind::kNoOutput, page::SoundFailure()};
 }
 
 void PageSound::SetVolumes(const music::Volumes& volumes) {
-  page_sound_volumes(volumes.data(), Tick());
+  page::SoundVolumes(volumes.data(), Tick());
 }
 
 void PageSound::Stop() {
-  page_sound_stop(Tick());
+  page::SoundStop(Tick());
 }
 
 }  // namespace host::web

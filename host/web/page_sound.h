@@ -1,8 +1,9 @@
 // The music in a page: mixed by libopenmpt in the page's AudioWorklet (an
 // instance of the program's own .wasm, mixer_exports.cpp) with the program's
-// settings, so it goes on while the show waits or the tab is hidden. Each call is stamped with the
-// show's tick, and the worklet makes it take effect at the sample of that
-// tick on the schedule, heard when the picture of that tick is shown.
+// settings, so it goes on while the show waits or the tab is hidden. Each
+// call is stamped with the show's tick, and the worklet makes it take effect
+// at the sample of that tick on the schedule, heard when the picture of that
+// tick is shown.
 #pragma once
 
 #include "host/sound/sound_output.h"

@@ -11,12 +11,19 @@ const types = {
 };
 
 // `requests`: every path asked for, by the page, its worker and its worklet.
-export async function serve(root) {
+// `overrides`: a path's answer instead of its file, { status } or { body }.
+export async function serve(root, overrides = {}) {
   const requests = [];
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     requests.push(path);
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
+    const override = overrides[path];
+    if (override) {
+      response.writeHead(override.status ?? 200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+      response.end(override.body);
+      return;
+    }
     try {
       const body = await readFile(file);
       response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });

@@ -1,8 +1,8 @@
-// The device menu on the page, answered the ways a person answers it: a tap
-// or click on a line picks that line's device; keys typed before the menu
-// asks (from the page's first moment) are kept and answer it in order; and
-// when the page's audio cannot start, "a" still starts the show, silent, and
-// the page says why.
+// The device menu on the page, answered the way a person on a touch screen
+// or with a mouse answers it: a tap or click on a line picks that line's
+// device; and keys typed before the menu asks (from the page's first moment)
+// are kept and answer it in order. (A page whose audio cannot start:
+// faults_test.mjs.)
 // node menu_test.mjs SITE SEED
 import { serve, launch, fail } from './browser.mjs';
 
@@ -29,7 +29,7 @@ async function showAfter(browser, url, answer, prepare = () => {}) {
 const server = await serve(site);
 const browser = await launch();
 try {
-  const url = `${server.url}?test&seed=${seed}`;
+  const url = `${server.url}?seed=${seed}&test`;
   const clicked = await showAfter(browser, url, (page) => page.click('#console [data-key="p"]'));
   if (clicked.menuShown || clicked.draws < 20) fail(`a click on "p." did not start the show: ${JSON.stringify(clicked)}`);
   if (clicked.notice) fail(`"p." (no sound) left a notice: ${clicked.notice}`);
@@ -44,15 +44,7 @@ try {
     fail(`keys typed at DOMContentLoaded did not answer the menu: ${JSON.stringify(typedAhead)}`);
   }
   if (typedAhead.notice) fail(`"p." typed ahead left a notice: ${typedAhead.notice}`);
-
-  const refused = await showAfter(browser, url, (page) => page.keyboard.press('a'), () => {
-    window.AudioContext = class { constructor() { throw new Error('no audio device'); } };
-  });
-  if (refused.draws < 20) fail(`with no audio the show did not run: ${JSON.stringify(refused)}`);
-  if (!/No sound: .*no audio device.*runs silent/.test(refused.notice)) {
-    fail(`with no audio the page says "${refused.notice}"`);
-  }
-  console.log(`a click and keys typed ahead answer the menu; without audio: "${refused.notice}"`);
+  console.log('a click and keys typed ahead answer the menu');
 } finally {
   await browser.close();
   server.close();

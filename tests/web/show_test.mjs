@@ -18,7 +18,7 @@ function percentile(values, p) {
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await startShow(browser, `${server.url}?seed=${seed}`, 'p', viewport);
+  const page = await startShow(browser, `${server.url}?seed=${seed}&test`, 'p', viewport);
   await page.waitForFunction(() => window.zunk.firstPictureAt !== null, { polling: 20 });
   await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000));
   await page.evaluate(() => window.zunk.freeze());

@@ -3,12 +3,22 @@
 // by its own animation frames; this thread keeps what only a page can do:
 // the address (the program's arguments), the menu on the page and its keys,
 // the canvas's place, fullscreen, the audio (Web Audio lives here), and the
-// end of the run. Figures of the run are kept in window.zunk for whoever
-// measures it.
+// end of the run. A browser that cannot hand a canvas to a worker runs the
+// program here instead. Whatever keeps the show or its music from running
+// is said on the page, in one line; the detail goes to the console.
+import {
+  Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
+  kMode13h, kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
+} from './bridge.js';
+
 const query = new URLSearchParams(location.search);
 const headless = query.has('headless');
 const snapshot = query.get('snapshot');
 const showing = !headless && snapshot === null;
+// ?test: the figures and hooks a test reads (window.zunk); a visitor runs without them.
+const testing = query.has('test');
+// How much of the music's output a test may ask for, from its first sample.
+const kTapSeconds = 12;
 
 const consoleText = document.getElementById('console');
 const screen = document.getElementById('screen');
@@ -16,14 +26,11 @@ const notice = document.getElementById('notice');
 const hintText = document.getElementById('hint');
 const traceText = document.getElementById('trace');
 
-// The VGA's dot clock: ticks per millisecond.
-const kTicksPerMs = 25175;
-const kMode13h = 0x13;
-
 // One run's figures, the times in ms after navigation.
 const runFigures = () => ({
   menuAt: null,          // the menu's prompt on the page
   keyAt: null,           // the menu answered
+  soundReadyAt: null,    // the audio output running and the mixer ready (or given up)
   firstPictureAt: null,  // the first mode 13h picture drawn
   startedAt: null,       // the program's start (its .wasm compiled)
   finishedAt: null,
@@ -32,25 +39,136 @@ const runFigures = () => ({
   code: null,
 });
 const figures = { runs: 1, ...runFigures() };
-window.zunk = figures;
 
 function say(text) {
   notice.textContent = text;
   notice.hidden = false;
 }
 
-// Both asked for at once, from the page's first moment (index.html preloads
-// them): the program's .wasm, compiled while it streams in (the worker runs
-// it, and the music's worklet a second instance of it), and the music.
-const programWasm = WebAssembly.compileStreaming(fetch('zunk.wasm'));
-const musicFile = fetch('zunk.mod').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
-const show = new Worker('show_worker.js', { type: 'module' });
-const tell = (message, transfer) => show.postMessage(message, transfer ?? []);
+// The show cannot run here: the line says why, and nothing else starts.
+class Refusal extends Error {}
 
-// The worker's clock (performance.now() there) starts at its own origin:
-// its times are moved onto this page's.
-let workerOffset = 0;
-const pageTime = (workerMs) => workerMs + workerOffset;
+// What the server said to a file the page could not use, in a visitor's words.
+function serverAnswer(response) {
+  if (response.status === 404) return 'not found on the server';
+  return `the server answered ${response.status}${response.statusText ? ` ${response.statusText}` : ''}`;
+}
+
+async function fetchOk(file) {
+  let response;
+  try {
+    response = await fetch(file);
+  } catch (error) {
+    console.error(`zunk: ${file}:`, error);
+    return { trouble: 'the server could not be reached' };
+  }
+  return response.ok ? { response } : { trouble: serverAnswer(response) };
+}
+
+// The first of `files` the server does not give, and what it said.
+async function missingFile(files) {
+  for (const file of files) {
+    const { trouble } = await fetchOk(file);
+    if (trouble) return `${file}: ${trouble}`;
+  }
+  return null;
+}
+
+// --- What the browser must have ------------------------------------------
+
+// (func (result v128) i32.const 0 i8x16.splat i8x16.popcnt)
+const kSimdProbe = new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15,
+  253, 98, 11,
+]);
+
+function hasWasmSimd() {
+  try {
+    return typeof WebAssembly === 'object' && WebAssembly.validate(kSimdProbe);
+  } catch {
+    return false;
+  }
+}
+
+function hasModuleWorkers() {
+  let asked = false;
+  try {
+    // A browser that knows module workers reads the option's `type`.
+    new Worker('data:text/javascript,', { get type() { asked = true; return 'module'; } }).terminate();
+  } catch {
+    return false;
+  }
+  return asked;
+}
+
+const drawsInWorker = typeof OffscreenCanvas === 'function' &&
+    typeof HTMLCanvasElement.prototype.transferControlToOffscreen === 'function' &&
+    typeof Worker === 'function' && hasModuleWorkers();
+
+// --- The program's thread --------------------------------------------------
+
+// Two ends of a channel on this thread, for the program when it cannot have
+// a worker: messages pass as a worker's would, after the sender's turn, but
+// uncopied.
+function localPorts() {
+  const ends = [{ onmessage: null }, { onmessage: null }];
+  ends.forEach((end, i) => {
+    const other = ends[1 - i];
+    end.postMessage = (data) => queueMicrotask(() => other.onmessage?.({ data }));
+  });
+  return ends;
+}
+
+async function openShow() {
+  if (drawsInWorker) {
+    const worker = new Worker('show_worker.js', { type: 'module' });
+    worker.onerror = async (event) => {
+      event.preventDefault();
+      console.error('zunk: the program\'s worker failed:', event.message);
+      const missing = await missingFile(['show_worker.js', 'bridge.js', 'zunk.js']);
+      say(missing ? `The show could not be loaded (${missing})`
+                  : 'The show could not start: its program failed in this browser');
+    };
+    return worker;
+  }
+  console.info('zunk: this browser cannot draw from a worker; the program runs on the page\'s thread');
+  const [pageEnd, showEnd] = localPorts();
+  try {
+    const { connect } = await import('./show_worker.js');
+    connect(showEnd);
+  } catch (error) {
+    console.error('zunk: the program could not be loaded:', error);
+    const missing = await missingFile(['show_worker.js', 'zunk.js']);
+    throw new Refusal(missing ? `The show could not be loaded (${missing})`
+                              : 'The show could not start: its program failed in this browser');
+  }
+  return pageEnd;
+}
+
+// --- The files -------------------------------------------------------------
+
+async function compileProgram() {
+  const { response, trouble } = await fetchOk(kProgramWasm);
+  if (trouble) throw new Refusal(`The show could not be loaded (${kProgramWasm}: ${trouble})`);
+  try {
+    return await WebAssembly.compile(await response.arrayBuffer());
+  } catch (error) {
+    console.error(`zunk: ${kProgramWasm} did not compile:`, error);
+    throw new Refusal(`The show could not be loaded (${kProgramWasm}: damaged on its way here); try reloading`);
+  }
+}
+
+// The music's bytes, or what kept them from the page.
+async function loadMusic() {
+  const { response, trouble } = await fetchOk(kMusicFile);
+  if (trouble) return { trouble };
+  try {
+    return { bytes: await response.arrayBuffer() };
+  } catch (error) {
+    console.error(`zunk: ${kMusicFile}:`, error);
+    return { trouble: 'cut off on its way here' };
+  }
+}
 
 // --- The console: the device menu ---------------------------------------
 
@@ -73,6 +191,7 @@ function renderConsole() {
   }
 }
 
+// The page's own words under the text screen.
 function hint(text) {
   hintText.textContent = text;
   hintText.hidden = !text;
@@ -87,35 +206,43 @@ let stage = 'menu';
 
 // The program reads keys only for its menu, and its text reaches the page
 // before it asks: a key typed before it asks is kept, in order, and each of
-// its reads takes the first kept (as a terminal's typeahead does).
+// its requests takes the first kept (as a terminal's typeahead does).
 const typedAhead = [];
-let keyWanted = false;
+let keyRequest = null;  // the program's request for the menu's answer
 
 function typed(key) {
-  // The browser lets a page sound only from within a user's gesture: this
-  // key or tap is it, however long before the program reads it.
-  if (key !== 'p') audio.unlock();
+  // A browser lets a page sound only from within a visitor's gesture: a
+  // letter that may name a device opens the output now, however long before
+  // the program reads it.
+  if (/^[a-o]$/.test(key)) openOutput();
   typedAhead.push(key);
-  answerIfWanted();
+  answerIfAsked();
 }
 
-function answerIfWanted() {
-  if (!keyWanted || !typedAhead.length) return;
-  keyWanted = false;
+function answerIfAsked() {
+  if (keyRequest && typedAhead.length) answer(typedAhead.shift());
+}
+
+// A line of the menu other than "no sound" readies the sound first, at most
+// kSoundWaitMs: the show's mode set follows the answer.
+async function answer(key) {
+  const request = keyRequest;
+  keyRequest = null;
   figures.keyAt = performance.now();
-  tell({ type: 'key', code: typedAhead.shift().charCodeAt(0), audio: audio.context !== null,
-         failure: audio.failure });
+  const device = key !== 'p' && consoleText.querySelector(`[data-key="${key}"]`) !== null;
+  const sound = device ? await readySound() : undefined;
+  reply(tell, request, { code: key.charCodeAt(0), sound });
 }
 
 // From the mode set the program reads no key: what was typed ahead is let go.
 function keysToTheShow() {
   stage = 'show';
-  hint('');
   typedAhead.length = 0;
-  keyWanted = false;
+  keyRequest = null;
+  hint('');
 }
 
-const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Tab']);
+const kModifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Tab']);
 
 document.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.altKey || event.metaKey || event.repeat) return;
@@ -124,7 +251,7 @@ document.addEventListener('keydown', (event) => {
     typed(event.key.toLowerCase());
   } else if (stage === 'show' && (event.key === 'f' || event.key === 'F')) {
     toggleFullscreen();
-  } else if (stage === 'ended' && !modifiers.has(event.key)) {
+  } else if (stage === 'ended' && !kModifiers.has(event.key)) {
     event.preventDefault();
     startAgain();
   }
@@ -155,10 +282,9 @@ function layout() {
   screen.style.top = `${(height - h) / 2 / ratio}px`;
   if (canvasSize[0] !== w || canvasSize[1] !== h) {
     canvasSize = [w, h];
-    tell({ type: 'size', size: canvasSize });
+    tell({ type: ToShow.size, size: canvasSize });
   }
 }
-addEventListener('resize', layout);
 
 function showScreen() {
   consoleText.hidden = true;
@@ -170,8 +296,6 @@ function toggleFullscreen() {
   else document.documentElement.requestFullscreen?.().catch(() => {});
 }
 screen.addEventListener('dblclick', toggleFullscreen);
-
-document.addEventListener('visibilitychange', () => tell({ type: 'visibility', hidden: document.hidden }));
 
 // --- The end, and the show again --------------------------------------------
 
@@ -193,7 +317,7 @@ function showTheEnd() {
 }
 
 // The same program, anew, with the address's options (a new seed unless
-// the address names one); the page, its canvas and its audio stay.
+// the address names one); the page, its canvas and its sound stay.
 function startAgain() {
   stage = 'menu';
   textMode = false;
@@ -202,129 +326,202 @@ function startAgain() {
   hint('');
   notice.hidden = true;
   document.title = 'zunk';
+  forgetFailedSound();
   Object.assign(figures, runFigures(), { runs: figures.runs + 1 });
-  tell({ type: 'again' });
+  tell({ type: ToShow.again });
 }
 
 // --- The music -------------------------------------------------------------
 
-let origin = 0;  // performance.now() at the mode set: tick 0 of the schedule
+let origin = 0;  // performance.now() at which tick 0 of the schedule is shown and heard
+let music = null;  // { bytes } or { trouble }, once loaded
 
 const audio = {
   context: null,
+  refusal: null,  // why the output would not resume, if it said
+  trouble: null,  // why there is no output to open: the silent outcome
   node: null,
-  ready: null,
-  failure: '',
-  replies: [],
-
-  unlock() {
-    if (this.context) return;
-    try {
-      // The larger buffers of 'playback' wake the browser's audio threads
-      // half as often; the show runs far enough ahead of the canvas that its
-      // music events still come before their samples are mixed.
-      this.context = new AudioContext({ sampleRate: 11025, latencyHint: 'playback' });
-      this.context.resume().catch(() => {});
-    } catch (error) {
-      this.failure = `the page's audio could not start (${error.message})`;
-    }
-  },
-
-  async running() {
-    const context = this.context;
-    if (context.state === 'running') return true;
-    await Promise.race([context.resume(), new Promise((r) => setTimeout(r, 500))]);
-    return context.state === 'running';
-  },
-
-  request(message, transfer) {
-    return new Promise((resolve) => {
-      this.replies.push(resolve);
-      this.node.port.postMessage(message, transfer);
-    });
-  },
+  ready: null,    // settles with the sound's readiness: { outcome, notice }
+  readied: null,  // what it settled with
+  started: null,  // settles with whether the mixer took the show's start
+  requests: new Requests((message, transfer) => audio.node.port.postMessage(message, transfer)),
 
   // The sample frame of the worklet's timeline heard at tick `tick` of the
-  // schedule (the output's latency included).
+  // schedule (the output's latency included): the frame of tick 0, and the
+  // frames the virtual clock's mix puts between tick 0 and `tick`.
   frameAt(tick) {
     const context = this.context;
     const stamp = context.getOutputTimestamp();
-    const when = origin + tick / kTicksPerMs;
-    const contextTime = stamp.contextTime + (when - stamp.performanceTime) / 1000;
-    return Math.round(contextTime * context.sampleRate);
+    const contextTime = stamp.contextTime + (origin - stamp.performanceTime) / 1000;
+    return Math.round(contextTime * context.sampleRate) +
+        Math.floor(tick * context.sampleRate / kTicksPerSecond);
   },
 };
 
-// The mixer, made once: a show seen again starts it anew.
-async function connectMixer(context) {
-  await context.audioWorklet.addModule('mixer_worklet.js');
-  const module = await programWasm;
+const silent = (cause) => ({ outcome: SoundStart.kNoOutput, notice: `No sound: ${cause}; the show runs silent` });
+
+// Resolves true once the output runs (its clock moving), false at `deadline`.
+function outputRunning(context, deadline) {
+  return new Promise((resolve) => {
+    const poll = () => {
+      if (context.state === 'running' && context.currentTime > 0) resolve(true);
+      else if (context.state === 'closed' || performance.now() >= deadline) resolve(false);
+      else setTimeout(poll, 10);
+    };
+    poll();
+  });
+}
+
+// The audio output, opened once, from within the visitor's gesture (the
+// key or tap that answers the menu, or one typed ahead of it); null when
+// there is none (audio.trouble says why).
+function openOutput() {
+  if (audio.context || audio.trouble) return audio.context;
+  const Context = globalThis.AudioContext ?? globalThis.webkitAudioContext;
+  if (typeof Context !== 'function') {
+    audio.trouble = silent('this browser has no Web Audio');
+    return null;
+  }
+  try {
+    // The larger buffers of 'playback' wake the browser's audio threads
+    // half as often; the show runs far enough ahead of the canvas that its
+    // music events still come before their samples are mixed.
+    audio.context = new Context({ sampleRate: kSampleRate, latencyHint: 'playback' });
+  } catch (error) {
+    console.warn('zunk: no AudioContext:', error);
+    audio.trouble = silent('the browser could not open an audio output');
+    return null;
+  }
+  audio.context.resume().catch((error) => { audio.refusal = error; });
+  return audio.context;
+}
+
+// A show seen again keeps the sound that was readied for it; one that could
+// not be is tried anew, from the next gesture.
+function forgetFailedSound() {
+  if (!audio.readied || audio.readied.outcome === SoundStart.kPlaying) return;
+  audio.node?.disconnect();
+  audio.context?.close().catch(() => {});
+  Object.assign(audio, { context: null, refusal: null, trouble: null, node: null, ready: null, readied: null });
+}
+
+// The audio output running, the mixer made and the music checked by it.
+async function prepareSound(deadline) {
+  if (music.trouble) {
+    return { outcome: SoundStart.kNoOutput,
+             notice: `The music could not be loaded (${kMusicFile}: ${music.trouble}); the show runs silent` };
+  }
+  const context = openOutput();
+  if (!context) return audio.trouble;
+  if (!context.audioWorklet) return silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music');
+  context.resume().catch((error) => { audio.refusal = error; });
+  if (!(await outputRunning(context, deadline))) {
+    const refusal = audio.refusal;
+    console.warn(`zunk: the audio output is ${context.state}`, refusal ?? '');
+    const refused = refusal?.name === 'NotAllowedError' ||
+        navigator.getAutoplayPolicy?.('audiocontext') === 'disallowed';
+    return silent(refused ? 'the browser did not allow this page to play sound'
+                          : 'no sound output started (is a sound device connected?)');
+  }
+  try {
+    await context.audioWorklet.addModule(kMixerScript);
+  } catch (error) {
+    console.warn('zunk: the mixer\'s script:', error);
+    const missing = await missingFile([kMixerScript]);
+    return silent(`the music's mixer could not be loaded${missing ? ` (${missing})` : ''}`);
+  }
+  const { id, replied } = audio.requests.open('ready');
   audio.node = new AudioWorkletNode(context, 'zunk-mixer', {
     numberOfInputs: 0,
     outputChannelCount: [2],
-    processorOptions: { module },
+    processorOptions: { module: await programWasm, ready: id },
   });
-  audio.node.port.onmessage = ({ data }) => {
-    if (data.applied) figures.sound.push([data.applied, data.frame, data.late]);
-    else audio.replies.shift()?.(data);
-  };
+  audio.node.port.onmessage = receiver({
+    applied: ({ event, frame, late }) => figures.sound.push([event, frame, late]),
+  }, audio.requests);
   audio.node.connect(context.destination);
-}
-
-async function startSound(image, loop, volumes, tick) {
-  const context = audio.context;
-  if (!audio.node) await connectMixer(context);
-  if (!(await audio.running())) {
-    audio.failure = 'the browser did not let the page play sound';
-    return false;
+  const made = await replied.catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
+  if (made.outcome !== SoundStart.kPlaying) {
+    console.warn('zunk: the mixer did not start:', made.detail);
+    return silent('the music\'s mixer could not start in this browser');
   }
-  const reply = await audio.request(
-    { type: 'start', image, rate: context.sampleRate, loop, volumes, frame: audio.frameAt(tick) },
-    [image.buffer]);
-  audio.failure = reply.detail;
-  return reply.outcome === 0;
+  const checked = await audio.requests.ask(ToMixer.check, { file: new Uint8Array(music.bytes) })
+    .catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
+  if (checked.outcome === SoundStart.kNoOutput) {
+    console.warn('zunk: the mixer did not check the music:', checked.detail);
+    return silent('the music\'s mixer stopped answering');
+  }
+  if (checked.outcome !== SoundStart.kPlaying) {
+    return { outcome: checked.outcome,
+             notice: `The music could not be loaded (${kMusicFile}: ${checked.detail}); the show runs silent` };
+  }
+  return { outcome: SoundStart.kPlaying, notice: '' };
 }
 
-// The show goes on at once: the worklet is readied meanwhile (its addModule
-// and the mixer's instance take tens of milliseconds), and the music then
-// starts where its tick has gone. The events after it wait their turn; each
-// keeps its own frame. If the sound cannot start after all, the page says so
-// and the show runs on silent.
+// The sound readied within kSoundWaitMs, so that the music is mixed from its
+// first sample; past that the show starts, and the music joins it at its
+// place once ready.
+async function readySound() {
+  if (audio.readied?.outcome === SoundStart.kPlaying) {
+    figures.soundReadyAt = performance.now();
+    return { outcome: SoundStart.kPlaying, failure: '' };
+  }
+  const deadline = performance.now() + kSoundWaitMs;
+  audio.ready = prepareSound(deadline - 100).catch((error) => {
+    console.error('zunk: the sound could not start:', error);
+    return silent('the page\'s audio could not start');
+  });
+  audio.ready.then((ready) => { audio.readied = ready; });
+  const late = { late: true };
+  const first = await Promise.race([audio.ready, new Promise((r) => setTimeout(() => r(late), kSoundWaitMs))]);
+  figures.soundReadyAt = performance.now();
+  if (first !== late) {
+    if (first.notice) say(first.notice);
+    return { outcome: first.outcome, failure: first.notice };
+  }
+  audio.ready.then((ready) => {
+    say(ready.notice || 'The sound was slow to start: the music joined the show late');
+  });
+  return { outcome: SoundStart.kPlaying, failure: '' };
+}
+
 function soundStart({ image, loop, volumes, tick }) {
-  const silent = (why) => say(`No sound: ${why}. The show runs silent.`);
-  audio.unlock();
-  if (!audio.context) {
-    silent(audio.failure || "the page's audio could not start");
-    return;
-  }
-  audio.ready = startSound(image, loop, volumes, tick)
-    .then((on) => {
-      if (!on) silent(audio.failure);
-      return on;
-    })
-    .catch((error) => {
-      silent(`the page's audio could not start (${error.message})`);
-      return false;
-    });
+  audio.started = audio.ready.then(async (ready) => {
+    if (ready.outcome !== SoundStart.kPlaying) return false;
+    const rate = audio.context.sampleRate;
+    const start = {
+      image, rate, loop, volumes, frame: audio.frameAt(tick), origin: audio.frameAt(0),
+      tap: testing ? kTapSeconds * rate : 0,
+    };
+    const started = await audio.requests.ask(ToMixer.start, start, { transfer: [image.buffer] })
+      .catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
+    if (started.outcome === SoundStart.kPlaying) return true;
+    console.warn('zunk: the mixer did not start the music:', started.detail);
+    say(silent(started.detail).notice);
+    return false;
+  });
 }
 
 function soundEvent(event) {
-  if (!audio.ready) return;
+  if (!audio.started) return;
   event.frame = audio.frameAt(event.tick);
-  audio.ready.then((on) => on && audio.node.port.postMessage(event));
+  audio.started.then((on) => on && audio.node.port.postMessage(event));
 }
 
-// --- What the worker says --------------------------------------------------
+// --- What the program's thread says ----------------------------------------
 
-let updated = [];  // resolves of figures.update() and figures.freeze()
+// The worker's clock (performance.now() there) starts at its own origin:
+// its times are moved onto this page's.
+let workerOffset = 0;
+const pageTime = (workerMs) => workerMs + workerOffset;
 
 const handlers = {
-  started({ at, timeOrigin }) {
+  [ToPage.started]({ at, timeOrigin }) {
     workerOffset = timeOrigin - performance.timeOrigin;
     figures.startedAt = pageTime(at);
   },
 
-  console({ text }) {
+  [ToPage.console]({ text }) {
     consoleContent += text;
     renderConsole();
     if (figures.menuAt === null && consoleContent.includes('Select an output device')) {
@@ -333,12 +530,12 @@ const handlers = {
     }
   },
 
-  keyWanted() {
-    keyWanted = true;
-    answerIfWanted();
+  [ToPage.key](request) {
+    keyRequest = request;
+    answerIfAsked();
   },
 
-  modeSet(message) {
+  [ToPage.modeSet](message) {
     if (message.mode !== kMode13h) {
       textModeSet();
       return;
@@ -348,32 +545,28 @@ const handlers = {
     showScreen();
   },
 
-  firstPicture({ at }) {
+  [ToPage.firstPicture]({ at }) {
     figures.firstPictureAt = pageTime(at);
   },
 
-  draws({ draws }) {
+  [ToPage.draws]({ draws }) {
     if (!showing) return;
     for (const [k, dueTick, at] of draws) {
       figures.draws.push([k, origin + dueTick / kTicksPerMs, pageTime(at)]);
     }
   },
 
-  updated() {
-    for (const resolve of updated.splice(0)) resolve();
-  },
+  [ToPage.soundStart]: soundStart,
+  [ToPage.soundVolumes]: ({ volumes, tick }) => soundEvent({ type: ToMixer.volumes, volumes, tick }),
+  [ToPage.soundStop]: ({ tick }) => soundEvent({ type: ToMixer.stop, tick }),
 
-  soundStart,
-  soundVolumes: (event) => soundEvent({ type: 'volumes', volumes: event.volumes, tick: event.tick }),
-  soundStop: (event) => soundEvent({ type: 'stop', tick: event.tick }),
-
-  say({ text }) {
+  [ToPage.say]({ text }) {
     say(text);
   },
 
-  screen: showScreen,
+  [ToPage.screen]: showScreen,
 
-  finish({ code, at, complaints, trace, done }) {
+  [ToPage.finish]({ code, at, complaints, trace, done }) {
     figures.finishedAt = pageTime(at);
     figures.code = code;
     if (code !== 0 && complaints.length) say(complaints.join('\n'));
@@ -385,26 +578,27 @@ const handlers = {
     if (done) document.title = 'done';
   },
 
-  done() {
+  [ToPage.done]() {
     document.title = 'done';
   },
 };
 
-show.onmessage = (event) => handlers[event.data.type](event.data);
-show.onerror = (event) => say(`The program could not start: ${event.message}`);
+// --- A test's hooks ----------------------------------------------------------
 
-// The figures so far from the worker (it sends them in batches).
-figures.update = () => new Promise((resolve) => {
-  updated.push(resolve);
-  tell({ type: 'update' });
-});
-
-// A test's hook: the show stops where it is, its last picture left on the
-// canvas, so that a screenshot and figures.draws agree.
-figures.freeze = () => new Promise((resolve) => {
-  updated.push(resolve);
-  tell({ type: 'freeze' });
-});
+function exposeTestHooks(showRequests) {
+  window.zunk = figures;
+  // The figures so far from the program's thread (it sends them in batches).
+  figures.update = () => showRequests.ask(ToShow.figures);
+  // The show stops where it is, its last picture left on the canvas, so
+  // that a screenshot and figures.draws agree.
+  figures.freeze = () => showRequests.ask(ToShow.freeze);
+  // The music's output from the frame tick 0 is heard at: { from, origin, samples }.
+  figures.tap = async () => {
+    await audio.started;
+    const { from, origin: at, samples } = await audio.requests.ask(ToMixer.tap);
+    return { from, origin: at, rate: audio.context.sampleRate, samples: Array.from(samples) };
+  };
+}
 
 // --- Start ---------------------------------------------------------------
 
@@ -419,18 +613,55 @@ if (snapshot !== null) args.push('--snapshot', `${snapshot}:/snapshot.png`);
 
 // ?test&pace=N, for a test only: the show's clock N times as fast.
 function testPace() {
-  return query.has('test') ? Math.max(1, Number(query.get('pace')) || 1) : 1;
+  return testing ? Math.max(1, Number(query.get('pace')) || 1) : 1;
 }
 
-layout();
-// A headless run draws nothing: it keeps the canvas.
-const canvas = headless ? null : screen.transferControlToOffscreen();
-try {
-  const [module, music] = await Promise.all([programWasm, musicFile]);
+let show = null;
+const pending = [];  // what was said before the program's thread was there
+function tell(message, transfer) {
+  if (show) show.postMessage(message, transfer ?? []);
+  else pending.push([message, transfer]);
+}
+
+let programWasm = null;
+
+async function start() {
+  if (!hasWasmSimd()) {
+    throw new Refusal('This browser cannot run the show: it lacks WebAssembly SIMD ' +
+                      '(Chrome 91, Firefox 89, Safari 16.4 or later have it)');
+  }
+  // Both asked for at once, from the page's first moment (index.html
+  // preloads them): the program's .wasm (the program runs it, and the
+  // music's worklet a second instance of it), and the music.
+  programWasm = compileProgram();
+  programWasm.catch(() => {});
+  const musicLoaded = loadMusic();
+  layout();
+  addEventListener('resize', layout);
+  document.addEventListener('visibilitychange',
+                            () => tell({ type: ToShow.visibility, hidden: document.hidden }));
+  const port = await openShow();
+  const showRequests = new Requests((message, transfer) => port.postMessage(message, transfer ?? []));
+  port.onmessage = receiver(handlers, showRequests);
+  if (testing) exposeTestHooks(showRequests);
+  const [module, loaded] = await Promise.all([programWasm, musicLoaded]);
+  music = loaded;
+  if (music.trouble) console.warn(`zunk: ${kMusicFile}: ${music.trouble}`);
+  // A headless run draws nothing: it keeps the canvas.
+  const canvas = headless ? null : drawsInWorker ? screen.transferControlToOffscreen() : screen;
+  show = port;
+  for (const [message, transfer] of pending.splice(0)) tell(message, transfer);
+  const bytes = music.bytes ? music.bytes.slice(0) : null;
   tell({
-    type: 'start', args, module, music, canvas, size: canvasSize, hidden: document.hidden,
-    headless, snapshot: snapshot !== null, pace: testPace(),
-  }, [canvas, music].filter(Boolean));
+    type: ToShow.start, args, module, music: bytes, canvas, size: canvasSize, hidden: document.hidden,
+    headless, snapshot: snapshot !== null, testing, pace: testPace(),
+  }, drawsInWorker ? [canvas, bytes].filter(Boolean) : []);
+}
+
+try {
+  await start();
 } catch (error) {
-  say(`The program could not start: ${error.message}`);
+  if (!(error instanceof Refusal)) console.error('zunk: the show could not start:', error);
+  say(error instanceof Refusal ? error.message : 'The show could not start in this browser');
+  if (testing) window.zunk = figures;
 }

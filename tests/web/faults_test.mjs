@@ -1,0 +1,117 @@
+// What a visitor meets when something is missing: a file the server lacks,
+// cuts short or refuses, a browser without one of the page's interfaces, a
+// mixer that cannot start. Each case expects the one line the page says and
+// the show's state: playing (drawing, with music), silent (drawing, no
+// music), or refused (no menu, nothing drawn).
+// node faults_test.mjs SITE SEED
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { serve, launch, fail } from './browser.mjs';
+
+const [site, seed] = process.argv.slice(2);
+const music = await readFile(join(site, 'zunk.mod'));
+const silent = (cause) => `No sound: ${cause}; the show runs silent`;
+const unloaded = (why) => `The music could not be loaded (zunk.mod: ${why}); the show runs silent`;
+
+const cases = [
+  { name: 'the music missing', serve: { '/zunk.mod': { status: 404 } },
+    notice: unloaded('not found on the server'), state: 'silent' },
+  { name: 'the music cut short', serve: { '/zunk.mod': { body: music.subarray(0, music.length >> 1) } },
+    notice: unloaded('the file is cut short'), state: 'silent' },
+  { name: 'the music not a module', serve: { '/zunk.mod': { body: '<html><p>Moved.</p></html>' } },
+    notice: unloaded('it is not a music module'), state: 'silent' },
+  { name: 'no OffscreenCanvas', prepare: () => {
+    delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+    delete window.OffscreenCanvas;
+  }, notice: '', state: 'playing' },
+  { name: 'no AudioWorklet', prepare: () => {
+    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+  }, notice: silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music'), state: 'silent' },
+  { name: 'no AudioContext', prepare: () => {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+  }, notice: silent('this browser has no Web Audio'), state: 'silent' },
+  { name: 'no audio device', prepare: () => {
+    window.AudioContext = class { constructor() { throw new Error('no audio device'); } };
+  }, notice: silent('the browser could not open an audio output'), state: 'silent' },
+  { name: 'an output that never runs', prepare: () => {
+    Object.defineProperty(BaseAudioContext.prototype, 'state', { get: () => 'suspended' });
+  }, notice: silent('no sound output started (is a sound device connected?)'), state: 'silent' },
+  { name: 'the mixer failing', prepare: () => {
+    // The mixer's instance made of a module that has none of its exports.
+    const Node = window.AudioWorkletNode;
+    const empty = new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+    window.AudioWorkletNode = class extends Node {
+      constructor(context, name, options) {
+        super(context, name, { ...options, processorOptions: { ...options.processorOptions, module: empty } });
+      }
+    };
+  }, notice: silent('the music\'s mixer could not start in this browser'), state: 'silent' },
+  { name: 'no WebAssembly SIMD', prepare: () => {
+    const validate = WebAssembly.validate;
+    WebAssembly.validate = (bytes) => !new Uint8Array(bytes).includes(253) && validate(bytes);
+  }, notice: 'This browser cannot run the show: it lacks WebAssembly SIMD ' +
+             '(Chrome 91, Firefox 89, Safari 16.4 or later have it)', state: 'refused' },
+  { name: 'the program\'s .wasm missing', serve: { '/zunk.wasm': { status: 404 } },
+    notice: 'The show could not be loaded (zunk.wasm: not found on the server)', state: 'refused' },
+  { name: 'the program\'s script refused', serve: { '/zunk.js': { status: 403 } },
+    notice: 'The show could not be loaded (zunk.js: the server answered 403 Forbidden)', state: 'refused' },
+];
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The page opened with the case's files and interfaces; its menu answered
+// "a" when it comes; what it shows then.
+async function meet(browser, url, { prepare = () => {} }) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(prepare);
+  await page.goto(url);
+  // The menu, or the line that says there will be none.
+  await page.waitForFunction(() => window.zunk?.menuAt != null || !document.getElementById('notice').hidden,
+                             { polling: 20, timeout: 10000 });
+  if (await page.evaluate(() => window.zunk?.menuAt != null)) {
+    await page.keyboard.press('a');
+    await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 8000 });
+    await sleep(700);
+    await page.evaluate(() => window.zunk.update());
+  } else {
+    await sleep(700);
+  }
+  const seen = await page.evaluate(() => {
+    const notice = document.getElementById('notice');
+    return {
+      notice: notice.hidden ? '' : notice.textContent,
+      menu: document.getElementById('console').textContent.includes('Select an output device'),
+      draws: window.zunk?.draws.length ?? 0,
+      music: (window.zunk?.sound ?? []).map(([kind]) => kind),
+    };
+  });
+  await page.send('Page.close').catch(() => {});
+  return seen;
+}
+
+function stateOf({ menu, draws, music }) {
+  if (!menu && draws === 0) return 'refused';
+  if (draws < 20) return `stalled (${draws} pictures)`;
+  return music[0] === 'start' ? 'playing' : 'silent';
+}
+
+const overrides = {};
+const server = await serve(site, overrides);
+const browser = await launch();
+const failures = [];
+try {
+  for (const fault of cases) {
+    for (const path of Object.keys(overrides)) delete overrides[path];
+    Object.assign(overrides, fault.serve);
+    const seen = await meet(browser, `${server.url}?seed=${seed}&test`, fault).catch((error) => ({ error }));
+    const state = seen.error ? `failed (${seen.error.message})` : stateOf(seen);
+    const ok = state === fault.state && seen.notice === fault.notice;
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${fault.name}: ${state}; "${seen.notice ?? ''}"`);
+    if (!ok) failures.push(`${fault.name}: expected ${fault.state}, "${fault.notice}"`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures.length) fail(failures.join('\n'));
