@@ -121,8 +121,9 @@ class Page {
     }
   }
 
-  evaluateOnNewDocument(fn) {
-    return this.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${fn})()` });
+  evaluateOnNewDocument(fn, ...args) {
+    return this.send('Page.addScriptToEvaluateOnNewDocument',
+                     { source: `(${fn})(...${JSON.stringify(args)})` });
   }
 
   async centre(selector) {

@@ -8,15 +8,17 @@ import { serve, launch, fail } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 
-// Opens the page with `prepare` run before its scripts, answers the menu
-// with `answer`, and returns what the page shows after half a second.
-async function showAfter(browser, url, answer, prepare = () => {}) {
+// Opens the page with `prepare(...args)` run before its scripts, answers
+// the menu with `answer`, and returns what the page shows after half a second.
+async function showAfter(browser, url, answer, prepare = () => {}, ...args) {
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument(prepare);
+  await page.evaluateOnNewDocument(prepare, ...args);
   await page.goto(url);
   await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
   await answer(page);
-  await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 });
+  // A menu left unanswered is told by what the page shows.
+  await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 })
+    .catch(() => {});
   await new Promise((resolve) => setTimeout(resolve, 500));
   await page.evaluate(() => window.zunk.update());
   return page.evaluate(() => ({
@@ -24,6 +26,16 @@ async function showAfter(browser, url, answer, prepare = () => {}) {
     menuShown: !document.getElementById('console').hidden,
     notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
   }));
+}
+
+// Run in the page: types `keys` at `moment`, 'interactive' (the document
+// parsed, its deferred scripts not yet run) or 'DOMContentLoaded'.
+function typeAt(moment, keys) {
+  const type = () => {
+    for (const key of keys) document.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+  };
+  if (moment === 'DOMContentLoaded') document.addEventListener(moment, type);
+  else document.addEventListener('readystatechange', () => document.readyState === moment && type());
 }
 
 const server = await serve(site);
@@ -34,16 +46,16 @@ try {
   if (clicked.menuShown || clicked.draws < 20) fail(`a click on "p." did not start the show: ${JSON.stringify(clicked)}`);
   if (clicked.notice) fail(`"p." (no sound) left a notice: ${clicked.notice}`);
 
-  // "x" is no letter of the menu: it asks again, and "p" answers.
-  const typedAhead = await showAfter(browser, url, () => {}, () => {
-    document.addEventListener('DOMContentLoaded', () => {
-      for (const key of 'xp') document.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
-    });
-  });
-  if (typedAhead.menuShown || typedAhead.draws < 20) {
-    fail(`keys typed at DOMContentLoaded did not answer the menu: ${JSON.stringify(typedAhead)}`);
+  // Keys typed ahead: once the document is parsed, before the page's script
+  // runs (index.html keeps them), and at DOMContentLoaded, where "x", no
+  // letter of the menu, makes it ask again and "p" answers.
+  for (const [moment, keys] of [['interactive', 'p'], ['DOMContentLoaded', 'xp']]) {
+    const typedAhead = await showAfter(browser, url, () => {}, typeAt, moment, keys);
+    if (typedAhead.menuShown || typedAhead.draws < 20) {
+      fail(`"${keys}" typed at ${moment} did not answer the menu: ${JSON.stringify(typedAhead)}`);
+    }
+    if (typedAhead.notice) fail(`"${keys}" typed at ${moment} left a notice: ${typedAhead.notice}`);
   }
-  if (typedAhead.notice) fail(`"p." typed ahead left a notice: ${typedAhead.notice}`);
   console.log('a click and keys typed ahead answer the menu');
 } finally {
   await browser.close();

@@ -242,6 +242,12 @@ function keysToTheShow() {
   hint('');
 }
 
+// The keys index.html kept before this script came: the first typed ahead.
+function takeEarlyKeys() {
+  document.removeEventListener('keydown', window.zunkEarlyKey);
+  for (const key of window.zunkEarlyKeys?.splice(0) ?? []) typed(key);
+}
+
 const kModifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Tab']);
 
 document.addEventListener('keydown', (event) => {
@@ -658,6 +664,7 @@ async function start() {
   }, drawsInWorker ? [canvas, bytes].filter(Boolean) : []);
 }
 
+takeEarlyKeys();
 try {
   await start();
 } catch (error) {
