@@ -49,7 +49,7 @@ export async function startShow(browser, address, key, viewport = null) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
   await page.goto(address);
-  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
+  await page.waitForFunction(() => window.zunk?.keyAskedAt != null, { polling: 20 });
   await page.keyboard.press(key);
   return page;
 }

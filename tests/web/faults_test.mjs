@@ -24,6 +24,11 @@ const cases = [
     delete HTMLCanvasElement.prototype.transferControlToOffscreen;
     delete window.OffscreenCanvas;
   }, notice: '', state: 'playing' },
+  { name: 'no module workers', prepare: () => {
+    // A browser of classic workers only: it never reads the option `type`.
+    const Classic = window.Worker;
+    window.Worker = class extends Classic { constructor(url) { super(url); } };
+  }, notice: '', state: 'playing' },
   { name: 'no AudioWorklet', prepare: () => {
     Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
   }, notice: silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music'), state: 'silent' },
@@ -37,6 +42,12 @@ const cases = [
   { name: 'an output that never runs', prepare: () => {
     Object.defineProperty(BaseAudioContext.prototype, 'state', { get: () => 'suspended' });
   }, notice: silent('no sound output started (is a sound device connected?)'), state: 'silent' },
+  { name: 'the mixer slow to load', prepare: () => {
+    const addModule = AudioWorklet.prototype.addModule;
+    AudioWorklet.prototype.addModule = function (...args) {
+      return new Promise((resolve) => setTimeout(resolve, 2200)).then(() => addModule.apply(this, args));
+    };
+  }, notice: 'The sound was slow to start: the music joined the show late', state: 'playing', settle: 2500 },
   { name: 'the mixer failing', prepare: () => {
     // The mixer's instance made of a module that has none of its exports.
     const Node = window.AudioWorkletNode;
@@ -56,23 +67,25 @@ const cases = [
     notice: 'The show could not be loaded (zunk.wasm: not found on the server)', state: 'refused' },
   { name: 'the program\'s script refused', serve: { '/zunk.js': { status: 403 } },
     notice: 'The show could not be loaded (zunk.js: the server answered 403 Forbidden)', state: 'refused' },
+  { name: 'the page\'s scripts missing', serve: { '/bridge.js': { status: 404 } },
+    notice: 'The show could not be loaded: the page\'s scripts did not arrive; try reloading', state: 'refused' },
 ];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page opened with the case's files and interfaces; its menu answered
-// "a" when it comes; what it shows then.
-async function meet(browser, url, { prepare = () => {} }) {
+// "a" when it comes; what it shows `settle` ms after the first picture.
+async function meet(browser, url, { prepare = () => {}, settle = 700 }) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(prepare);
   await page.goto(url);
   // The menu, or the line that says there will be none.
-  await page.waitForFunction(() => window.zunk?.menuAt != null || !document.getElementById('notice').hidden,
+  await page.waitForFunction(() => window.zunk?.keyAskedAt != null || !document.getElementById('notice').hidden,
                              { polling: 20, timeout: 10000 });
-  if (await page.evaluate(() => window.zunk?.menuAt != null)) {
+  if (await page.evaluate(() => window.zunk?.keyAskedAt != null)) {
     await page.keyboard.press('a');
     await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 8000 });
-    await sleep(700);
+    await sleep(settle);
     await page.evaluate(() => window.zunk.update());
   } else {
     await sleep(700);

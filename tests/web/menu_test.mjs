@@ -14,7 +14,7 @@ async function showAfter(browser, url, answer, prepare = () => {}, ...args) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(prepare, ...args);
   await page.goto(url);
-  await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
+  await page.waitForFunction(() => window.zunk?.keyAskedAt != null, { polling: 20 });
   await answer(page);
   // A menu left unanswered is told by what the page shows.
   await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 })

@@ -1,8 +1,7 @@
 // The whole show in real time with its music: the show runs ahead of the
-// canvas, so each of its music events (the finale's volume steps, the stop)
-// reaches the mixer before its sample and is mixed on it. Only the start,
-// which comes with the key that lets the page sound, cannot be: it is mixed
-// on from where its tick has gone. Prints how late each kind was.
+// canvas, so each of its music events (the start, the finale's volume
+// steps, the stop) reaches the mixer before its sample and is mixed on it.
+// Prints how late each kind was.
 // node music_events_test.mjs SITE SEED
 import { serve, launch, startShow, fail } from './browser.mjs';
 
@@ -25,15 +24,14 @@ try {
   if (kinds[0] !== 'start' || kinds.at(-1) !== 'stop' || !kinds.includes('volumes')) {
     fail(`the music's events were ${JSON.stringify(kinds)}`);
   }
-  const after = sound.slice(1);
-  const late = after.filter(([, , frames]) => frames > 0);
-  const worst = Math.max(...after.map(([, , frames]) => frames));
-  if (late.length > after.length / 20 || worst > kSlackFrames) {
-    fail(`${late.length} of ${after.length} events mixed late, the latest ${worst} frames: ` +
+  const late = sound.filter(([, , frames]) => frames > 0);
+  const worst = Math.max(...sound.map(([, , frames]) => frames));
+  if (late.length > sound.length / 20 || worst > kSlackFrames) {
+    fail(`${late.length} of ${sound.length} events mixed late, the latest ${worst} frames: ` +
          `${JSON.stringify(late.slice(0, 5))}`);
   }
-  console.log(`start ${(sound[0][2] / kRate * 1000).toFixed(0)} ms after its tick; ` +
-              `${after.length - late.length} of ${after.length} later events on their samples`);
+  console.log(`start ${sound[0][2]} frames after its tick; ` +
+              `${sound.length - late.length} of ${sound.length} events on their samples`);
 } finally {
   await browser.close();
   server.close();

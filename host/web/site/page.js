@@ -7,7 +7,7 @@
 // program here instead. Whatever keeps the show or its music from running
 // is said on the page, in one line; the detail goes to the console.
 import {
-  Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
+  FromMixer, Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
   kMode13h, kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
 } from './bridge.js';
 
@@ -29,6 +29,7 @@ const traceText = document.getElementById('trace');
 // One run's figures, the times in ms after navigation.
 const runFigures = () => ({
   menuAt: null,          // the menu's prompt on the page
+  keyAskedAt: null,      // the program waiting for the menu's answer
   keyAt: null,           // the menu answered
   soundReadyAt: null,    // the audio output running and the mixer ready (or given up)
   firstPictureAt: null,  // the first mode 13h picture drawn
@@ -229,7 +230,7 @@ async function answer(key) {
   const request = keyRequest;
   keyRequest = null;
   figures.keyAt = performance.now();
-  const device = key !== 'p' && consoleText.querySelector(`[data-key="${key}"]`) !== null;
+  const device = /^[a-o]$/.test(key) && consoleText.querySelector(`[data-key="${key}"]`) !== null;
   const sound = device ? await readySound() : undefined;
   reply(tell, request, { code: key.charCodeAt(0), sound });
 }
@@ -443,7 +444,7 @@ async function prepareSound(deadline) {
     processorOptions: { module: await programWasm, ready: id },
   });
   audio.node.port.onmessage = receiver({
-    applied: ({ event, frame, late }) => figures.sound.push([event, frame, late]),
+    [FromMixer.applied]: ({ event, frame, late }) => figures.sound.push([event, frame, late]),
   }, audio.requests);
   audio.node.connect(context.destination);
   const made = await replied.catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
@@ -538,6 +539,7 @@ const handlers = {
 
   [ToPage.key](request) {
     keyRequest = request;
+    figures.keyAskedAt ??= performance.now();
     answerIfAsked();
   },
 
