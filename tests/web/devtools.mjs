@@ -83,6 +83,23 @@ class Page {
                      { width, height, deviceScaleFactor: 1, mobile: false });
   }
 
+  // A phone: a touch screen of `width`x`height` CSS px at `scale` device
+  // pixels each, held the way its size says.
+  async emulatePhone({ width, height, scale = 3 }) {
+    const screenOrientation = width > height ? { type: 'landscapePrimary', angle: 90 }
+                                             : { type: 'portraitPrimary', angle: 0 };
+    await this.send('Emulation.setDeviceMetricsOverride',
+                    { width, height, deviceScaleFactor: scale, mobile: true, screenOrientation });
+    await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  }
+
+  // Runs `fn` as if from a user's gesture (what fullscreen asks for).
+  async evaluateAsUser(fn) {
+    const { exceptionDetails } = await this.send(
+        'Runtime.evaluate', { expression: `(${fn})()`, awaitPromise: true, userGesture: true });
+    if (exceptionDetails) throw new Error(exceptionDetails.exception?.description ?? exceptionDetails.text);
+  }
+
   async evaluate(fn, ...args) {
     const expression = `(${fn})(...${JSON.stringify(args)})`;
     const { result, exceptionDetails } = await this.send(
@@ -93,31 +110,44 @@ class Page {
     return result.value;
   }
 
-  async waitForFunction(fn, { polling = 100, timeout = 30000 } = {}) {
+  async waitForFunction(fn, { polling = 100, timeout = 30000 } = {}, ...args) {
     const until = Date.now() + timeout;
     for (;;) {
       // A page between two documents has no context to evaluate in: try again.
-      const value = await this.evaluate(fn).catch(() => undefined);
+      const value = await this.evaluate(fn, ...args).catch(() => undefined);
       if (value) return value;
       if (Date.now() >= until) throw new Error(`waited ${timeout} ms for ${fn}`);
       await sleep(polling);
     }
   }
 
-  evaluateOnNewDocument(fn) {
-    return this.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${fn})()` });
+  evaluateOnNewDocument(fn, ...args) {
+    return this.send('Page.addScriptToEvaluateOnNewDocument',
+                     { source: `(${fn})(...${JSON.stringify(args)})` });
   }
 
-  async click(selector) {
+  async centre(selector) {
     const at = await this.evaluate((s) => {
       const box = document.querySelector(s)?.getBoundingClientRect();
       return box && { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     }, selector);
     if (!at) throw new Error(`nothing on the page matches ${selector}`);
+    return at;
+  }
+
+  async click(selector) {
+    const at = await this.centre(selector);
     const mouse = { ...at, button: 'left', clickCount: 1 };
     await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: at.x, y: at.y });
     await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...mouse });
     await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...mouse });
+  }
+
+  // A finger's tap on the middle of what `selector` matches.
+  async tap(selector) {
+    const at = await this.centre(selector);
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 
   // A printable key, as typed.

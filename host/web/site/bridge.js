@@ -10,6 +10,7 @@
 export const kTicksPerMs = 25175;
 export const kTicksPerSecond = kTicksPerMs * 1000;
 // The VGA's picture in mode 13h.
+export const kMode13h = 0x13;
 export const kWidth = 320;
 export const kHeight = 200;
 // The output's rate asked for: the rate the show mixes at.
@@ -40,6 +41,7 @@ export const SoundStart = Object.freeze({
 // To the program's thread, from the page.
 export const ToShow = Object.freeze({
   start: 'start',            // the program's arguments, .wasm, music and canvas: run it
+  again: 'again',            // run the program anew, with the start's arguments
   size: 'size',              // the canvas's new size in device pixels
   visibility: 'visibility',  // the tab hidden or shown
   figures: 'figures',        // request (test): send the figures held back
@@ -51,7 +53,7 @@ export const ToPage = Object.freeze({
   started: 'started',            // the program's instance is made (its clock's origin)
   console: 'console',            // text for the page's console
   key: 'key',                    // request (no deadline: the visitor's): the menu's answer
-  modeSet: 'modeSet',            // mode 13h: tick 0 is shown and heard at `origin`
+  modeSet: 'modeSet',            // the video mode; in mode 13h tick 0 is shown and heard at `origin`
   firstPicture: 'firstPicture',  // the first picture drawn
   draws: 'draws',                // figures (test): [retrace, due tick, drawn at] per picture
   soundStart: 'soundStart',      // the music's image, to start at its tick

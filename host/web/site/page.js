@@ -8,7 +8,7 @@
 // is said on the page, in one line; the detail goes to the console.
 import {
   FromMixer, Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
-  kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
+  kMode13h, kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
 } from './bridge.js';
 
 const query = new URLSearchParams(location.search);
@@ -23,10 +23,12 @@ const kTapSeconds = 12;
 const consoleText = document.getElementById('console');
 const screen = document.getElementById('screen');
 const notice = document.getElementById('notice');
+const hintText = document.getElementById('hint');
 const traceText = document.getElementById('trace');
 
-const figures = {
-  menuAt: null,          // ms after navigation: the menu's prompt on the page
+// One run's figures, the times in ms after navigation.
+const runFigures = () => ({
+  menuAt: null,          // the menu's prompt on the page
   keyAskedAt: null,      // the program waiting for the menu's answer
   keyAt: null,           // the menu answered
   soundReadyAt: null,    // the audio output running and the mixer ready (or given up)
@@ -36,7 +38,8 @@ const figures = {
   draws: [],             // per drawn picture: retrace, its due time, when drawn
   sound: [],             // per music event mixed: its kind, frame, frames late
   code: null,
-};
+});
+const figures = { runs: 1, ...runFigures() };
 
 function say(text) {
   notice.textContent = text;
@@ -177,8 +180,9 @@ async function loadMusic() {
 // --- The console: the device menu ---------------------------------------
 
 let consoleContent = '';
-let keyRequest = null;  // the program's request for the menu's answer
 
+// A menu line is an element of its own, its line break outside it, so that
+// a touch screen can give it a finger's height.
 function renderConsole() {
   consoleText.replaceChildren();
   for (const line of consoleContent.split(/(?<=\n)/)) {
@@ -186,19 +190,49 @@ function renderConsole() {
     if (item) {
       const span = document.createElement('span');
       span.dataset.key = item[1];
-      span.textContent = line;
-      consoleText.append(span);
+      span.textContent = line.replace(/\n$/, '');
+      consoleText.append(span, line.endsWith('\n') ? '\n' : '');
     } else {
       consoleText.append(line);
     }
   }
 }
 
-// A line of the menu other than "no sound" readies the sound first (the key
-// or tap is the gesture the browser asks for before a page may sound), at
-// most kSoundWaitMs: the show's mode set follows the answer.
+// The page's own words under the text screen.
+function hint(text) {
+  hintText.textContent = text;
+  hintText.hidden = !text;
+}
+
+// --- The keys ----------------------------------------------------------------
+
+// What a key does: until the show's mode set it is the program's, to answer
+// its menu; during the show "f" toggles fullscreen; after it any key or tap
+// starts the show again.
+let stage = 'menu';
+
+// The program reads keys only for its menu, and its text reaches the page
+// before it asks: a key typed before it asks is kept, in order, and each of
+// its requests takes the first kept (as a terminal's typeahead does).
+const typedAhead = [];
+let keyRequest = null;  // the program's request for the menu's answer
+
+function typed(key) {
+  // A browser lets a page sound only from within a visitor's gesture: a
+  // letter that may name a device opens the output now, however long before
+  // the program reads it.
+  if (/^[a-o]$/.test(key)) openOutput();
+  typedAhead.push(key);
+  answerIfAsked();
+}
+
+function answerIfAsked() {
+  if (keyRequest && typedAhead.length) answer(typedAhead.shift());
+}
+
+// A line of the menu other than "no sound" readies the sound first, at most
+// kSoundWaitMs: the show's mode set follows the answer.
 async function answer(key) {
-  if (!keyRequest) return;
   const request = keyRequest;
   keyRequest = null;
   figures.keyAt = performance.now();
@@ -207,18 +241,38 @@ async function answer(key) {
   reply(tell, request, { code: key.charCodeAt(0), sound });
 }
 
+// From the mode set the program reads no key: what was typed ahead is let go.
+function keysToTheShow() {
+  stage = 'show';
+  typedAhead.length = 0;
+  keyRequest = null;
+  hint('');
+}
+
+// The keys index.html kept before this script came: the first typed ahead.
+function takeEarlyKeys() {
+  document.removeEventListener('keydown', window.zunkEarlyKey);
+  for (const key of window.zunkEarlyKeys?.splice(0) ?? []) typed(key);
+}
+
+const kModifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Tab']);
+
 document.addEventListener('keydown', (event) => {
-  if (event.ctrlKey || event.altKey || event.metaKey) return;
-  if (keyRequest && event.key.length === 1) {
+  if (event.ctrlKey || event.altKey || event.metaKey || event.repeat) return;
+  if (stage === 'menu' && event.key.length === 1) {
     event.preventDefault();
-    answer(event.key.toLowerCase());
-  } else if (!keyRequest && (event.key === 'f' || event.key === 'F')) {
+    typed(event.key.toLowerCase());
+  } else if (stage === 'show' && (event.key === 'f' || event.key === 'F')) {
     toggleFullscreen();
+  } else if (stage === 'ended' && !kModifiers.has(event.key)) {
+    event.preventDefault();
+    startAgain();
   }
 });
-consoleText.addEventListener('click', (event) => {
-  const line = event.target.closest('[data-key]');
-  if (line) answer(line.dataset.key);
+document.addEventListener('click', (event) => {
+  const line = event.target.closest?.('#console [data-key]');
+  if (stage === 'menu' && line) typed(line.dataset.key);
+  else if (stage === 'ended') startAgain();
 });
 
 // --- The picture ---------------------------------------------------------
@@ -256,6 +310,40 @@ function toggleFullscreen() {
 }
 screen.addEventListener('dblclick', toggleFullscreen);
 
+// --- The end, and the show again --------------------------------------------
+
+// The program returns to the text mode at its end, whose screen the mode set
+// clears; the pictures still queued are drawn before the end comes.
+let textMode = false;
+
+function textModeSet() {
+  textMode = true;
+  consoleContent = '';
+}
+
+function showTheEnd() {
+  stage = 'ended';
+  screen.hidden = true;
+  renderConsole();
+  consoleText.hidden = false;
+  hint('The show has ended. Press a key or tap to see it again.');
+}
+
+// The same program, anew, with the address's options (a new seed unless
+// the address names one); the page, its canvas and its sound stay.
+function startAgain() {
+  stage = 'menu';
+  textMode = false;
+  consoleContent = '';
+  renderConsole();
+  hint('');
+  notice.hidden = true;
+  document.title = 'zunk';
+  forgetFailedSound();
+  Object.assign(figures, runFigures(), { runs: figures.runs + 1 });
+  tell({ type: ToShow.again });
+}
+
 // --- The music -------------------------------------------------------------
 
 let origin = 0;  // performance.now() at which tick 0 of the schedule is shown and heard
@@ -263,8 +351,11 @@ let music = null;  // { bytes } or { trouble }, once loaded
 
 const audio = {
   context: null,
+  refusal: null,  // why the output would not resume, if it said
+  trouble: null,  // why there is no output to open: the silent outcome
   node: null,
   ready: null,    // settles with the sound's readiness: { outcome, notice }
+  readied: null,  // what it settled with
   started: null,  // settles with whether the mixer took the show's start
   requests: new Requests((message, transfer) => audio.node.port.postMessage(message, transfer)),
 
@@ -294,29 +385,51 @@ function outputRunning(context, deadline) {
   });
 }
 
+// The audio output, opened once, from within the visitor's gesture (the
+// key or tap that answers the menu, or one typed ahead of it); null when
+// there is none (audio.trouble says why).
+function openOutput() {
+  if (audio.context || audio.trouble) return audio.context;
+  const Context = globalThis.AudioContext ?? globalThis.webkitAudioContext;
+  if (typeof Context !== 'function') {
+    audio.trouble = silent('this browser has no Web Audio');
+    return null;
+  }
+  try {
+    // The larger buffers of 'playback' wake the browser's audio threads
+    // half as often; the show runs far enough ahead of the canvas that its
+    // music events still come before their samples are mixed.
+    audio.context = new Context({ sampleRate: kSampleRate, latencyHint: 'playback' });
+  } catch (error) {
+    console.warn('zunk: no AudioContext:', error);
+    audio.trouble = silent('the browser could not open an audio output');
+    return null;
+  }
+  audio.context.resume().catch((error) => { audio.refusal = error; });
+  return audio.context;
+}
+
+// A show seen again keeps the sound that was readied for it; one that could
+// not be is tried anew, from the next gesture.
+function forgetFailedSound() {
+  if (!audio.readied || audio.readied.outcome === SoundStart.kPlaying) return;
+  audio.node?.disconnect();
+  audio.context?.close().catch(() => {});
+  Object.assign(audio, { context: null, refusal: null, trouble: null, node: null, ready: null, readied: null });
+}
+
 // The audio output running, the mixer made and the music checked by it.
 async function prepareSound(deadline) {
   if (music.trouble) {
     return { outcome: SoundStart.kNoOutput,
              notice: `The music could not be loaded (${kMusicFile}: ${music.trouble}); the show runs silent` };
   }
-  const Context = globalThis.AudioContext ?? globalThis.webkitAudioContext;
-  if (typeof Context !== 'function') return silent('this browser has no Web Audio');
-  let context;
-  try {
-    // The larger buffers of 'playback' wake the browser's audio threads
-    // half as often; the show runs far enough ahead of the canvas that its
-    // music events still come before their samples are mixed.
-    context = new Context({ sampleRate: kSampleRate, latencyHint: 'playback' });
-  } catch (error) {
-    console.warn('zunk: no AudioContext:', error);
-    return silent('the browser could not open an audio output');
-  }
-  audio.context = context;
+  const context = openOutput();
+  if (!context) return audio.trouble;
   if (!context.audioWorklet) return silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music');
-  let refusal = null;
-  context.resume().catch((error) => { refusal = error; });
+  context.resume().catch((error) => { audio.refusal = error; });
   if (!(await outputRunning(context, deadline))) {
+    const refusal = audio.refusal;
     console.warn(`zunk: the audio output is ${context.state}`, refusal ?? '');
     // Without any gesture on the page yet, a browser's rule on sound keeps
     // it suspended; after one, a suspended output has no device behind it.
@@ -365,11 +478,16 @@ async function prepareSound(deadline) {
 // first sample; past that the show starts, and the music joins it at its
 // place once ready.
 async function readySound() {
+  if (audio.readied?.outcome === SoundStart.kPlaying) {
+    figures.soundReadyAt = performance.now();
+    return { outcome: SoundStart.kPlaying, failure: '' };
+  }
   const deadline = performance.now() + kSoundWaitMs;
   audio.ready = prepareSound(deadline - 100).catch((error) => {
     console.error('zunk: the sound could not start:', error);
     return silent('the page\'s audio could not start');
   });
+  audio.ready.then((ready) => { audio.readied = ready; });
   const late = { late: true };
   const first = await Promise.race([audio.ready, new Promise((r) => setTimeout(() => r(late), kSoundWaitMs))]);
   figures.soundReadyAt = performance.now();
@@ -424,16 +542,23 @@ const handlers = {
     renderConsole();
     if (figures.menuAt === null && consoleContent.includes('Select an output device')) {
       figures.menuAt = performance.now();
+      hint('Press a letter, or tap a line');
     }
   },
 
   [ToPage.key](request) {
     keyRequest = request;
     figures.keyAskedAt ??= performance.now();
+    answerIfAsked();
   },
 
   [ToPage.modeSet](message) {
+    if (message.mode !== kMode13h) {
+      textModeSet();
+      return;
+    }
     origin = pageTime(message.origin);
+    keysToTheShow();
     showScreen();
   },
 
@@ -466,6 +591,7 @@ const handlers = {
       traceText.textContent = trace;
       traceText.hidden = false;
     }
+    if (showing && code === 0 && textMode) showTheEnd();
     if (done) document.title = 'done';
   },
 
@@ -501,6 +627,11 @@ if (query.has('device')) args.push('--device', query.get('device'));
 if (headless || snapshot !== null) args.push('--headless');
 if (headless) args.push('--trace', '/zunk.trace');
 if (snapshot !== null) args.push('--snapshot', `${snapshot}:/snapshot.png`);
+
+// ?test&pace=N, for a test only: the show's clock N times as fast.
+function testPace() {
+  return testing ? Math.max(1, Number(query.get('pace')) || 1) : 1;
+}
 
 let show = null;
 const pending = [];  // what was said before the program's thread was there
@@ -545,10 +676,11 @@ async function start() {
   const bytes = music.bytes ? music.bytes.slice(0) : null;
   tell({
     type: ToShow.start, args, module, music: bytes, canvas, size: canvasSize, hidden: document.hidden,
-    headless, snapshot: snapshot !== null, testing, sound,
+    headless, snapshot: snapshot !== null, testing, sound, pace: testPace(),
   }, drawsInWorker ? [canvas, bytes].filter(Boolean) : []);
 }
 
+takeEarlyKeys();
 try {
   await start();
 } catch (error) {

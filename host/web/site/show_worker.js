@@ -15,6 +15,15 @@ import {
 // Figures of drawn pictures go to the page in batches, or when it asks.
 const kDrawsPerBatch = 30;
 
+// A test's hook: the show's clock (this thread's) runs `pace` times as fast,
+// so that a whole real-time run takes seconds. The show is the same; its
+// music, mixed at its own rate, cannot keep up.
+function speedUp(pace) {
+  const now = performance.now.bind(performance);
+  const from = now();
+  performance.now = () => from + (now() - from) * pace;
+}
+
 // Runs the show for the page at the other end of `port` (an object with
 // postMessage and onmessage, as a worker's scope is).
 export function connect(port) {
@@ -111,8 +120,7 @@ export function connect(port) {
     },
 
     modeSet(mode, originMs) {
-      if (mode !== 0x13) return;
-      post({ type: ToPage.modeSet, origin: originMs });
+      post({ type: ToPage.modeSet, mode, origin: originMs });
     },
 
     // Asked before each picture: the page's latest layout is applied then. A
@@ -189,6 +197,8 @@ export function connect(port) {
     },
   };
 
+  let launch = null;  // the page's start message, kept for the show seen again
+
   function start(message) {
     ({ headless, snapshot, testing } = message);
     sound = message.sound ?? sound;
@@ -198,11 +208,28 @@ export function connect(port) {
       canvas = message.canvas;
       context = canvas.getContext('2d', { alpha: false });
     }
+    if (testing && message.pace > 1) speedUp(message.pace);
+    launch = message;
+    run();
+  }
+
+  // The show seen again: a new instance of the program, the compiled .wasm
+  // and the music's bytes (which the runtime copies) reused.
+  function again() {
+    sound = { outcome: SoundStart.kNoOutput, failure: '' };
+    draws = [];
+    firstPictureSent = false;
+    stillShown = false;
+    complaints.length = 0;
+    run();
+  }
+
+  function run() {
     createZunk({
-      arguments: message.args,
+      arguments: launch.args,
       page,
       instantiateWasm: (imports, done) => {
-        WebAssembly.instantiate(message.module, imports)
+        WebAssembly.instantiate(launch.module, imports)
           .then((instance) => done(instance))
           .catch((error) => {
             console.error('zunk: the program could not start:', error);
@@ -213,7 +240,7 @@ export function connect(port) {
       preRun: [(module) => {
         program = module;
         // A module the site lacks leaves the show silent, as a missing file does.
-        if (message.music) module.FS.writeFile(kProgramMusic, new Uint8Array(message.music));
+        if (launch.music) module.FS.writeFile(kProgramMusic, new Uint8Array(launch.music));
         post({ type: ToPage.started, at: performance.now(), timeOrigin: performance.timeOrigin });
       }],
       printErr: (line) => {
@@ -229,6 +256,7 @@ export function connect(port) {
 
   const handlers = {
     [ToShow.start]: start,
+    [ToShow.again]: again,
 
     [ToShow.size](message) {
       size = message.size;
