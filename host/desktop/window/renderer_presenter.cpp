@@ -20,7 +20,7 @@ class RendererPresenter : public Presenter {
     max_texture_ = {info.max_texture_width > 0 ? info.max_texture_width : 4096,
                     info.max_texture_height > 0 ? info.max_texture_height : 4096};
     picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kPictureWidth, kPictureHeight);
+                                 machine::kScreenWidth, machine::kScreenHeight);
     if (picture_ == nullptr) throw Failure("cannot create the picture's texture");
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   }
@@ -35,13 +35,14 @@ class RendererPresenter : public Presenter {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     area_ = PictureRect(w, h);
-    int sx = Prescale(kPictureWidth, area_.w), sy = Prescale(kPictureHeight, area_.h);
-    while (sx > 1 && kPictureWidth * sx > max_texture_.w) --sx;
-    while (sy > 1 && kPictureHeight * sy > max_texture_.h) --sy;
+    int sx = Prescale(machine::kScreenWidth, area_.w),
+        sy = Prescale(machine::kScreenHeight, area_.h);
+    while (sx > 1 && machine::kScreenWidth * sx > max_texture_.w) --sx;
+    while (sy > 1 && machine::kScreenHeight * sy > max_texture_.h) --sy;
     if (stage_ != nullptr && sx == stage_scale_.w && sy == stage_scale_.h) return;
     if (stage_ != nullptr) SDL_DestroyTexture(stage_);
     stage_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET,
-                               kPictureWidth * sx, kPictureHeight * sy);
+                               machine::kScreenWidth * sx, machine::kScreenHeight * sy);
     if (stage_ == nullptr) throw Failure("cannot create the scaling texture");
     SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
     stage_scale_ = {sx, sy};
@@ -67,24 +68,24 @@ class RendererPresenter : public Presenter {
   void Upload(const IndexedPicture& picture, const PictureChanges& changes) {
     if (!uploaded_ || changes.dac) {
       ConvertPicture(picture.view(), *rgb_);
-      SDL_UpdateTexture(picture_, nullptr, rgb_->data(), kPictureWidth * sizeof(uint32_t));
+      SDL_UpdateTexture(picture_, nullptr, rgb_->data(), machine::kScreenWidth * sizeof(uint32_t));
       uploaded_ = true;
       return;
     }
-    int first = kPictureHeight, last = -1;
+    int first = machine::kScreenHeight, last = -1;
     const ScreenPalette palette = ToScreenPalette(picture.dac.data());
-    for (int y = 0; y < kPictureHeight; ++y) {
+    for (int y = 0; y < machine::kScreenHeight; ++y) {
       if (!changes.rows[y]) continue;
       first = std::min(first, y);
       last = y;
-      for (int x = y * kPictureWidth; x < (y + 1) * kPictureWidth; ++x) {
+      for (int x = y * machine::kScreenWidth; x < (y + 1) * machine::kScreenWidth; ++x) {
         (*rgb_)[x] = palette[picture.frame[x]];
       }
     }
     if (last < 0) return;
-    SDL_Rect band{0, first, kPictureWidth, last - first + 1};
-    SDL_UpdateTexture(picture_, &band, rgb_->data() + first * kPictureWidth,
-                      kPictureWidth * sizeof(uint32_t));
+    SDL_Rect band{0, first, machine::kScreenWidth, last - first + 1};
+    SDL_UpdateTexture(picture_, &band, rgb_->data() + first * machine::kScreenWidth,
+                      machine::kScreenWidth * sizeof(uint32_t));
   }
 
   static std::runtime_error Failure(const std::string& what) {

@@ -118,7 +118,7 @@ void ShowWindow::Open() {
   if (window_ == nullptr) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
-  SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight * 6 / 5);
+  SDL_SetWindowMinimumSize(window_, machine::kScreenWidth, machine::kScreenHeight * 6 / 5);
   presenter_ = MakePresenter(window_);
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
