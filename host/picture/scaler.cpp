@@ -106,7 +106,7 @@ void SharpScaler::Configure(Rect area, Pixels pixels) {
   for (int x = 1; x < machine::kScreenWidth; ++x)
     last_column_[x] = std::max(last_column_[x], last_column_[x - 1]);
   widened_.assign(static_cast<size_t>(2) * area.w, 0);
-  last_valid_ = false;
+  last_.Forget();
 }
 
 // Output columns lo..hi of one picture row: each takes its source pixel's
@@ -138,15 +138,14 @@ void SharpScaler::Widen(const uint8_t* src, const ScreenPalette& palette, uint32
   }
 }
 
-// The source columns of row y that differ from the last picture scaled:
+// The source columns of row y, which differs from the last picture scaled:
 // compared 16 bytes at a time (memcmp of a fixed 16 is one vector compare),
 // then byte by byte inside the block.
 SharpScaler::Span SharpScaler::Changed(const IndexedPicture& picture, int y) const {
   constexpr int kBlock = 16;
   static_assert(machine::kScreenWidth % kBlock == 0);
   const uint8_t* now = picture.frame.data() + y * machine::kScreenWidth;
-  const uint8_t* was = last_.frame.data() + y * machine::kScreenWidth;
-  if (std::memcmp(now, was, machine::kScreenWidth) == 0) return {1, 0};
+  const uint8_t* was = last_.picture().frame.data() + y * machine::kScreenWidth;
   auto same = [&](int x) { return std::memcmp(now + x, was + x, kBlock) == 0; };
   int lo = 0;
   while (same(lo)) lo += kBlock;
@@ -177,26 +176,24 @@ const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture, uint3
 const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture,
                                             const PictureChanges& changes, uint32_t* out,
                                             int pitch) {
-  const bool all = !last_valid_ || (changes.dac && picture.dac != last_.dac);
+  // Everything after an Invalidate (then the history says all is new) or
+  // with a new palette.
+  const PictureChanges found = last_.Compare(picture.view(), changes);
+  const bool all = found.dac;
   // A picture that changed nothing writes nothing, and needs no palette.
-  if (!all && changes.rows.none()) {
+  if (!all && found.rows.none()) {
     written_.clear();
     return written_;
   }
   const ScreenPalette palette = Palette(picture);
   std::array<Span, machine::kScreenHeight> changed;
   for (int y = 0; y < machine::kScreenHeight; ++y) {
-    Span source = all               ? Span{0, machine::kScreenWidth - 1}
-                  : changes.rows[y] ? Changed(picture, y)
-                                    : Span{1, 0};
+    Span source = all             ? Span{0, machine::kScreenWidth - 1}
+                  : found.rows[y] ? Changed(picture, y)
+                                  : Span{1, 0};
     changed[y] = Columns(source);
-    if (source.lo > source.hi) continue;
-    const uint8_t* src = picture.frame.data() + y * machine::kScreenWidth;
-    std::copy(src + source.lo, src + source.hi + 1,
-              last_.frame.data() + y * machine::kScreenWidth + source.lo);
   }
-  last_.dac = picture.dac;
-  last_valid_ = true;
+  last_.Keep(picture.view(), found);
 
   // A picture row is read by its own output rows and by the blended rows
   // next to it: it is widened over what any of them write.
@@ -271,7 +268,7 @@ void SharpScaler::Note(int y, int x0, int x1) {
 }
 
 void SharpScaler::Invalidate() {
-  last_valid_ = false;
+  last_.Forget();
 }
 
 }  // namespace host
