@@ -449,7 +449,8 @@ TEST_F(WindowTest, AnXErrorTrapTakesOnlyItsRequestOnItsDisplay) {
         XUnmapWindow(c.on, missing);
       }
       XSync(c.on, False);
-      refused = trap.Refused();
+      XSync(a, False);
+      refused = trap.refused();
     }
     EXPECT_EQ(refused, c.refused);
     EXPECT_EQ(passed_on.size(), c.refused ? 0u : 1u);

@@ -35,10 +35,6 @@ using std::chrono::steady_clock;
 // picture's time; a server that takes longer has stopped.
 constexpr auto kServerDeadline = std::chrono::seconds(2);
 
-// The MIT-SHM protocol's minor opcode of ShmAttach (X_ShmAttach in its
-// protocol header, which needs the server's own headers to compile).
-constexpr int kShmAttach = 1;
-
 class ShmPresenter : public CpuPresenter {
  public:
   ShmPresenter(Display* display, Window window, Visual* visual, int depth)
@@ -102,14 +98,17 @@ class ShmPresenter : public CpuPresenter {
 
   // The server reads the image after the put returns: until its completion
   // event, the image is not ours to write. Returns false when the server has
-  // not answered by the deadline.
-  bool AwaitServer() {
+  // not answered by the deadline (the image is then given up for lost); a
+  // put that `trap` saw refused will have no completion, and is answered.
+  bool AwaitServer(const XErrorTrap* trap = nullptr) {
     if (!in_use_) return true;
+    in_use_ = false;
     // Nothing else is asked of this connection: when the event is not
     // there yet, the next one to come is it.
     const auto deadline = steady_clock::now() + kServerDeadline;
     XEvent event;
     while (!XCheckTypedEvent(display_, completion_, &event)) {
+      if (trap != nullptr && trap->refused()) return true;
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
       if (left.count() <= 0) return false;
@@ -117,7 +116,6 @@ class ShmPresenter : public CpuPresenter {
       if (poll(&connection, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
       if ((connection.revents & (POLLERR | POLLHUP)) != 0) return false;
     }
-    in_use_ = false;
     return true;
   }
 
@@ -145,17 +143,24 @@ class ShmPresenter : public CpuPresenter {
       throw std::runtime_error("cannot map the window's shared memory");
     }
     segment_.readOnly = False;
-    // A server on another machine cannot see our memory and refuses.
-    bool refused = false;
+    // A server on another machine cannot see our memory and refuses. A put
+    // of one pixel after the attach is answered by its completion once the
+    // attach is taken, or fails with it: so the answer has a deadline, which
+    // XSync's wait would not.
+    bool answered = false, refused = false;
     {
-      XErrorTrap trap(display_, shm_opcode_, kShmAttach);
+      XErrorTrap trap(display_, shm_opcode_);
       XShmAttach(display_, &segment_);
-      refused = trap.Refused();
+      attached_ = true;
+      PutImage({0, 0, 1, 1}, true);
+      answered = AwaitServer(&trap);
+      refused = trap.refused();
     }
-    attached_ = !refused;
-    if (!attached_) {
+    if (!answered || refused) {
+      attached_ = answered && !refused;
       Release();
-      throw std::runtime_error("the X server cannot share memory with this program");
+      throw std::runtime_error(!answered ? kServerStopped
+                                         : "the X server cannot share memory with this program");
     }
   }
 
@@ -164,10 +169,11 @@ class ShmPresenter : public CpuPresenter {
     // A server that has stopped reading will not read again: the segment
     // goes all the same.
     AwaitServer();
-    in_use_ = false;
     if (attached_) {
+      // The segment is freed once the server has detached too: nothing here
+      // waits for it.
       XShmDetach(display_, &segment_);
-      XSync(display_, False);
+      XFlush(display_);
       attached_ = false;
     }
     if (segment_.shmaddr != nullptr) shmdt(segment_.shmaddr);

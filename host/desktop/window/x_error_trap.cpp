@@ -23,11 +23,6 @@ XErrorTrap::~XErrorTrap() {
   innermost = outer_;
 }
 
-bool XErrorTrap::Refused() {
-  XSync(display_, False);
-  return refused_;
-}
-
 bool XErrorTrap::Matches(const XErrorEvent& error) const {
   return error.display == display_ && error.serial >= first_serial_ &&
          error.request_code == major_ && (minor_ < 0 || error.minor_code == minor_);

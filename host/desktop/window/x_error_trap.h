@@ -17,9 +17,10 @@ class XErrorTrap {
   XErrorTrap(const XErrorTrap&) = delete;
   XErrorTrap& operator=(const XErrorTrap&) = delete;
 
-  // Waits for the server's answer to every request so far; returns whether
-  // one of those trapped was refused.
-  bool Refused();
+  // Whether one of the requests trapped has been refused, as far as Xlib
+  // has read the server's answers (it reads them as it looks for events or
+  // waits for a reply).
+  bool refused() const { return refused_; }
 
  private:
   static int Handle(Display* display, XErrorEvent* error);
