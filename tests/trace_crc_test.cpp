@@ -49,9 +49,8 @@ TEST(PictureCrc, EqualsThePlainCrcPictureAfterPicture) {
       edit(frame, dac, any(frame.size()), byte());
     }
     machine::Picture picture{frame.data(), dac.data()};
-    const host::PictureCrc::Sums sums = crc.Of(picture);
-    ASSERT_EQ(sums.frame, host::FrameCrc(picture)) << "step " << step << ": " << name;
-    ASSERT_EQ(sums.dac, host::DacCrc(picture)) << "step " << step << ": " << name;
+    ASSERT_EQ(crc.Frame(frame.data()), host::FrameCrc(picture)) << "step " << step << ": " << name;
+    ASSERT_EQ(crc.Dac(dac.data()), host::DacCrc(picture)) << "step " << step << ": " << name;
   }
 }
 
@@ -60,9 +59,8 @@ TEST(PictureCrc, FirstPictureAllZero) {
   std::vector<uint8_t> frame(machine::kVideoMemorySize), dac(machine::kDacSize);
   machine::Picture picture{frame.data(), dac.data()};
   host::PictureCrc crc;
-  const host::PictureCrc::Sums sums = crc.Of(picture);
-  EXPECT_EQ(sums.frame, host::FrameCrc(picture));
-  EXPECT_EQ(sums.dac, host::DacCrc(picture));
+  EXPECT_EQ(crc.Frame(frame.data()), host::FrameCrc(picture));
+  EXPECT_EQ(crc.Dac(dac.data()), host::DacCrc(picture));
 }
 
 }  // namespace
