@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "host/picture/same_bytes.h"
+
 namespace host {
 namespace {
 
@@ -42,16 +44,6 @@ uint64_t Word(const uint8_t* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, 8);
   return word;
-}
-
-// Whether two blocks hold the same bytes: a word at a time and without an
-// early exit, so that it vectorises (memcmp is a byte loop in wasm's C
-// library).
-template <size_t Bytes>
-bool Same(const uint8_t* a, const uint8_t* b) {
-  uint64_t any = 0;
-  for (size_t i = 0; i < Bytes; i += 8) any |= Word(a + i) ^ Word(b + i);
-  return any == 0;
 }
 
 }  // namespace
@@ -103,7 +95,7 @@ uint32_t PictureCrc::Frame(const uint8_t* frame) {
   size_t passed = 0;
   for (size_t at = 0; at < frame_.size(); at += kBlock) {
     uint8_t* kept = frame_.data() + at;
-    if (Same<kBlock>(frame + at, kept)) {
+    if (SameBytes(frame + at, kept, kBlock)) {
       ++passed;
       continue;
     }
@@ -120,7 +112,7 @@ uint32_t PictureCrc::Frame(const uint8_t* frame) {
 }
 
 uint32_t PictureCrc::Dac(const uint8_t* dac) {
-  if (!dac_valid_ || !Same<768>(dac, dac_.data())) {
+  if (!dac_valid_ || !SameBytes(dac, dac_.data(), dac_.size())) {
     std::memcpy(dac_.data(), dac, dac_.size());
     dac_crc_ = Crc(dac_.data(), dac_.size());
     dac_valid_ = true;

@@ -23,9 +23,9 @@ namespace host {
 class PictureCrc {
  public:
   PictureCrc();
-  // The CRC-32 of the frame buffer's 64,000 bytes.
+  // The CRC-32 of the frame buffer's bytes.
   uint32_t Frame(const uint8_t* frame);
-  // The CRC-32 of the DAC's 768 bytes.
+  // The CRC-32 of the DAC's bytes.
   uint32_t Dac(const uint8_t* dac);
 
  private:
@@ -48,7 +48,7 @@ class PictureCrc {
   std::array<uint8_t, machine::kVideoMemorySize> frame_{};  // the frame last summed
   uint32_t frame_crc_ = 0;
   bool frame_valid_ = false;
-  std::array<uint8_t, 768> dac_{};
+  std::array<uint8_t, machine::kDacSize> dac_{};
   uint32_t dac_crc_ = 0;
   bool dac_valid_ = false;
   std::unique_ptr<const Tables> tables_;

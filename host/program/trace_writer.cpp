@@ -11,7 +11,7 @@ uint32_t FrameCrc(const machine::Picture& picture) {
 }
 
 uint32_t DacCrc(const machine::Picture& picture) {
-  return static_cast<uint32_t>(crc32(0L, picture.dac, 768));
+  return static_cast<uint32_t>(crc32(0L, picture.dac, machine::kDacSize));
 }
 
 TraceWriter::TraceWriter(const std::filesystem::path& path) : file_(path) {}

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::array<uint8_t, host::kPicturePixels * 4> still;
+std::array<uint8_t, machine::kVideoMemorySize * 4> still;
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 // (connect), the page's own canvas given to it.
 import createZunk from './zunk.js';
 import {
-  Requests, SoundStart, ToPage, ToShow, kHeight, kProgramMusic, kSnapshotFile, kTraceFile, kWidth,
+  Requests, SoundStart, ToPage, ToShow, kProgramMusic, kSnapshotFile, kTraceFile,
   receiver, reply,
 } from './bridge.js';
 
@@ -92,9 +92,10 @@ export function connect(port) {
   async function showStill(still) {
     const bitmap = await createImageBitmap(new Blob([still], { type: 'image/png' }),
                                            { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const decoded = scratchCanvas(kWidth, kHeight).getContext('2d');
+    // The program's picture, at its own size.
+    const decoded = scratchCanvas(bitmap.width, bitmap.height).getContext('2d');
     decoded.drawImage(bitmap, 0, 0);
-    const rgba = decoded.getImageData(0, 0, kWidth, kHeight).data;
+    const rgba = decoded.getImageData(0, 0, bitmap.width, bitmap.height).data;
     program.HEAPU8.set(rgba, program._zunk_still_pixels());
     post({ type: ToPage.screen });
     stillShown = true;
