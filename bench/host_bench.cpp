@@ -9,6 +9,7 @@
 //   --benchmark_filter='Bare|Convert|Upload|HostFrame|SharpScale|CpuFrame|TraceCrc'
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -21,7 +22,6 @@
 #include "host/picture/picture_converter.h"
 #include "host/picture/scaler.h"
 #include "host/program/picture_crc.h"
-#include "host/program/trace_writer.h"
 #include "machine/board.h"
 
 namespace {
@@ -228,7 +228,7 @@ void BM_TraceCrcWhole(benchmark::State& state) {
   const ShowPictures& show = ShowPictures::Get();
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(host::FrameCrc(show.pictures[i].view()));
+    benchmark::DoNotOptimize(crc32(0L, show.pictures[i].frame.data(), machine::kVideoMemorySize));
     i = (i + 1) % show.pictures.size();
   }
 }
