@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/program/help_format.h"
+#include "host/program/message.h"
 #include "host/program/program_files.h"
 
 namespace host {
@@ -42,7 +43,7 @@ std::string MusicFooter() {
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "%s: %s (see '%s --help')\n", kProgram, message.c_str(), kProgram);
+  PrintMessage(stderr, message + " (see '" + kProgram + " --help')");
   return kExitUsage;
 }
 

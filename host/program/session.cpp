@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "demo/driver.h"
+#include "host/program/message.h"
 #include "host/program/program_files.h"
 #include "host/recorder/record_progress.h"
 #include "host/sound/music_host.h"
@@ -71,9 +72,9 @@ int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
     code = halt.exit_code;
   }
   music_host->PrintNotices(stderr);
-  if (stats_) std::fprintf(stderr, "zunk: %s\n", stats_->Line().c_str());
+  if (stats_) PrintMessage(stderr, stats_->Line());
   if (record_ && record_->failure()) {
-    std::fprintf(stderr, "zunk: %s\n", record_->failure()->c_str());
+    PrintMessage(stderr, *record_->failure());
     return kExitFailure;
   }
   if (code != kExitOk) return code;
@@ -82,7 +83,7 @@ int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
     if (snapshots_) snapshots_->Commit();
     if (record_) record_->Commit();
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
     return kExitFailure;
   }
   return code;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "host/program/exit_codes.h"
+#include "host/program/message.h"
 #include "host/recorder/record_encoding.h"
 #include "host/recorder/record_loader.h"
 #include "host/recorder/record_progress.h"
@@ -36,7 +37,8 @@ bool RecordWriter::ReaderGone() {
 }
 
 void RecordWriter::ShowProgress(uint64_t total) {
-  progress_ = ProgressBar::ForStderr("zunk: recording " + request_.path.filename().string(), total);
+  progress_ =
+      ProgressBar::ForStderr(Message("recording " + request_.path.filename().string()), total);
 }
 
 // A failure in the middle of the show stops the recording and the show; the

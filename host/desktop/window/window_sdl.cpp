@@ -32,6 +32,7 @@
 #include "host/desktop/window/window.h"
 #include "host/desktop/window/window_events.h"
 #include "host/desktop/window/window_monitor.h"
+#include "host/program/message.h"
 
 namespace host {
 namespace {
@@ -49,7 +50,7 @@ int RunShow(Session& session, machine::ClockKind clock) {
   try {
     return session.Run(clock);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
     return kExitFailure;
   }
 }
@@ -143,17 +144,16 @@ machine::ClockKind ShowWindow::ChoosePace() {
   Open();
   const char* fallback = "; pacing by the VGA's 70.0863 Hz instead";
   if (!presenter_->WaitsForRefresh()) {
-    std::fprintf(stderr,
-                 "zunk: --pace host: pictures cannot be presented in step with this display "
-                 "(no GPU renderer with vsync)%s\n",
-                 fallback);
+    PrintMessage(stderr, std::string("--pace host: pictures cannot be presented in step with this "
+                                     "display (no GPU renderer with vsync)") +
+                             fallback);
     return machine::ClockKind::kReal;
   }
   SDL_DisplayMode mode{};
   int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   if (SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
-    std::fprintf(stderr, "zunk: --pace host: the display does not report its refresh rate%s\n",
-                 fallback);
+    PrintMessage(stderr, std::string("--pace host: the display does not report its refresh rate") +
+                             fallback);
     return machine::ClockKind::kReal;
   }
   lead_ = true;
@@ -185,7 +185,7 @@ int ShowWindow::Run(Session& session) {
     presenter_->Resize();
     Loop();
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
     code = kExitFailure;
     machine::RequestHalt(kExitFailure);
   }
@@ -320,7 +320,7 @@ void WakeWindow() {
 
 int RunInWindow(const Options& options, Session& session) {
   if (auto cause = OpenDisplay()) {
-    std::fprintf(stderr, "zunk: %s\n", NoDisplayMessage(*cause).c_str());
+    PrintMessage(stderr, NoDisplayMessage(*cause));
     return kExitFailure;
   }
   int code = kExitFailure;
@@ -328,7 +328,7 @@ int RunInWindow(const Options& options, Session& session) {
     ShowWindow window(options);
     code = window.Run(session);
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return code;
