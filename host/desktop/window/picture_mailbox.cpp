@@ -8,7 +8,7 @@ PictureMailbox::PictureMailbox() {
   for (auto& b : buffers_) b = std::make_unique<Buffer>();
 }
 
-void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture, const ChangeStamps* stamps) {
+void PictureMailbox::Post(uint64_t k, bool changed, uint64_t serial, const ChangeStamps* stamps) {
   if (changed) {
     Buffer& back = *buffers_[back_];
     back.stamped = stamps != nullptr;
@@ -18,7 +18,7 @@ void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture, const Chan
   {
     std::lock_guard lock(mutex_);
     if (changed) {
-      buffers_[back_]->holds = picture;
+      buffers_[back_]->holds = serial;
       std::swap(back_, ready_);
       fresh_ = true;
     }

@@ -37,10 +37,10 @@ class PictureMailbox {
   // changed since needs writing.
   IndexedPicture& Back() { return buffers_[back_]->picture; }
   uint64_t BackHolds() const { return buffers_[back_]->holds; }
-  // The picture of retrace k, numbered `picture` by the poster, is in
+  // The picture of retrace k, numbered `serial` by the poster, is in
   // Back(), its rows and DAC stamped as `stamps` says; or, with `changed`
   // false, retrace k showed the same picture as the last one posted.
-  void Post(uint64_t k, bool changed, uint64_t picture = 0, const ChangeStamps* stamps = nullptr);
+  void Post(uint64_t k, bool changed, uint64_t serial = 0, const ChangeStamps* stamps = nullptr);
 
   // --- Any thread ---
   // Wakes the main thread's Wait without a picture.

@@ -18,7 +18,7 @@ void WindowMonitor::ModeSet(uint8_t mode, machine::Tick) {
 // it holds (the main thread touched it last, so every byte is a transfer
 // between processor caches).
 void WindowMonitor::Retrace(uint64_t k, machine::Tick, const machine::Picture& picture) {
-  const uint64_t next = pictures_ + 1;
+  const uint64_t next = serial_ + 1;
   bool changed = false;
   if (!posted_ || std::memcmp(last_.dac.data(), picture.dac, last_.dac.size()) != 0) {
     std::copy_n(picture.dac, last_.dac.size(), last_.dac.begin());
@@ -38,7 +38,7 @@ void WindowMonitor::Retrace(uint64_t k, machine::Tick, const machine::Picture& p
     mailbox_.Post(k, false);
     return;
   }
-  pictures_ = next;
+  serial_ = next;
   IndexedPicture& back = mailbox_.Back();
   const uint64_t holds = mailbox_.BackHolds();
   if (holds == 0 || stamps_.dac > holds) back.dac = last_.dac;
@@ -47,7 +47,7 @@ void WindowMonitor::Retrace(uint64_t k, machine::Tick, const machine::Picture& p
     std::copy_n(last_.frame.data() + y * kPictureWidth, kPictureWidth,
                 back.frame.data() + y * kPictureWidth);
   }
-  mailbox_.Post(k, true, pictures_, &stamps_);
+  mailbox_.Post(k, true, serial_, &stamps_);
 }
 
 }  // namespace host

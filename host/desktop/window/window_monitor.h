@@ -25,10 +25,11 @@ class WindowMonitor : public machine::Monitor {
   // comparison, and the main thread nothing.
   IndexedPicture last_;
   bool posted_ = false;
-  // Pictures are numbered as posted; what each row and the DAC last
-  // changed in, so that a buffer of the mailbox takes only what changed
-  // since the picture it holds, and the main thread looks only at that.
-  uint64_t pictures_ = 0;
+  // The serial number of the last picture posted (they count from 1), and
+  // the picture each row and the DAC last changed in, so that a buffer of
+  // the mailbox takes only what changed since the picture it holds, and the
+  // main thread looks only at that.
+  uint64_t serial_ = 0;
   ChangeStamps stamps_;
 };
 
