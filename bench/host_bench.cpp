@@ -173,8 +173,8 @@ class ShowPictures : public machine::Monitor {
 // The CPU's way for the show's own pictures, one after the other: all the
 // main thread does for a picture before handing it to the window system;
 // `told`: told which rows changed, as the window's pictures come; `cold`:
-// with the caches emptied between pictures (not timed), as the window's 14 ms
-// of sleep and the X server's own copying leave them: this is the figure the
+// with the caches emptied between pictures (not timed), as the window's sleep
+// between retraces and the X server's own copying leave them: this is the figure the
 // window pays.
 void ScaleTheShow(benchmark::State& state, bool told, bool cold = false) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));

@@ -89,7 +89,7 @@ void SdlAudio::SetVolumes(const music::Volumes& volumes) {
 
 // Pausing takes the device's lock: once it returns no block is being mixed
 // and none will be, so the module can go at once. Closing would wait for
-// SDL's audio thread to finish its last block or two, 20 ms and more of the
+// SDL's audio thread to finish its last block or two, a tick or more of the
 // show's time; the paused device sounds silence until the next Start or the
 // end closes it.
 void SdlAudio::Stop() {

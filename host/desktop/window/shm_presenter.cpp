@@ -3,8 +3,8 @@
 // connection of our own. SDL's framebuffer does the same, but waits for the
 // server after every put (XSync): a round trip and a second wake-up per
 // picture. Here the server's completion event says when the image may be
-// written again; by the next picture, 14 ms later, it has long arrived, so
-// nothing waits, and since that connection is not among those the main
+// written again; by the next picture, a retrace later, it has long arrived,
+// so nothing waits, and since that connection is not among those the main
 // thread sleeps on, its events do not wake it either.
 #include <SDL.h>
 #include <SDL_syswm.h>
