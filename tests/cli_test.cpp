@@ -59,10 +59,13 @@ TEST(CommandLine, UsageErrorsSayOneLineAndExit2) {
     EXPECT_EQ(r.err, "zunk: " + c.says + " (see 'zunk --help')\n");
     EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing may start";
   }
-  // A bad value does not stand between the user and --help.
+  // A bad value does not stand between the user and --help or --version.
   RunResult help = Zunk({"--seed", "x", "--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("--seed"), std::string::npos);
+  RunResult version = Zunk({"--device", "z", "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("zunk ")) << version.out;
 }
 
 TEST(CommandLine, HelpAndVersion) {

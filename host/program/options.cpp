@@ -176,8 +176,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   CLI::App app{"zunk: a 320x200 VGA intro with MOD music, on a simulated PC at 70 Hz.", kProgram};
   app.formatter(std::make_shared<HelpFormat>());
   auto* help = app.set_help_flag("-h,--help", "Print these options and exit.");
-  app.set_version_flag("--version", std::string(kProgram) + " " ZUNK_VERSION,
-                       "Print the version and exit.");
+  auto* version = app.set_version_flag("--version", std::string(kProgram) + " " ZUNK_VERSION,
+                                       "Print the version and exit.");
   DeclareModes(app, options);
   DeclareInputs(app, options);
   DeclareOutputs(app, options, record);
@@ -191,10 +191,14 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     std::printf("%s\n", app.version().c_str());
     return kExitOk;
   } catch (const CLI::ParseError& e) {
-    // CLI11 checks the values before it answers --help; asking for help
-    // still gets it.
+    // CLI11 checks the values before it answers --help or --version; asking
+    // for them still gets them.
     if (help->count() > 0) {
       std::fputs(app.help().c_str(), stdout);
+      return kExitOk;
+    }
+    if (version->count() > 0) {
+      std::printf("%s\n", app.version().c_str());
       return kExitOk;
     }
     return UsageError(e.what());
