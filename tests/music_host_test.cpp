@@ -352,7 +352,7 @@ TEST_F(VirtualTime, ANoticeNamesTheFileThatWasOpened) {
 std::vector<int16_t> Played(const fs::path& file) {
   auto bytes = fs::exists(file) ? testing_support::ReadFile(file) : std::vector<uint8_t>{};
   std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), 2 * samples.size());
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), 2 * samples.size());
   return samples;
 }
 
