@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "host/base/message.h"
+#include "host/base/program_files.h"
 #include "host/program/help_format.h"
-#include "host/program/message.h"
-#include "host/program/program_files.h"
 
 namespace host {
 namespace {

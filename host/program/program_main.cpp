@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/program/message.h"
+#include "host/base/message.h"
 #include "host/program/session.h"
 
 namespace host {

@@ -57,6 +57,7 @@ struct RecorderModule {
 // EncodingTarget change shape.
 inline constexpr int kRecorderAbi = 1;
 inline constexpr char kRecorderEntry[] = "zunk_recorder_module";
-inline constexpr char kRecorderFile[] = "zunk-recorder.so";
+// The module's name; its file's is the system's for it (os/loaded_module.h).
+inline constexpr char kRecorderName[] = "zunk-recorder";
 
 }  // namespace host

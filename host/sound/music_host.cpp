@@ -1,7 +1,7 @@
 #include "host/sound/music_host.h"
 
-#include "host/program/exit_codes.h"
-#include "host/program/message.h"
+#include "host/base/exit_codes.h"
+#include "host/base/message.h"
 #include "host/sound/module_file.h"
 #include "machine/board.h"
 #include "music/device_menu.h"

@@ -26,13 +26,13 @@
 #include <thread>
 #include <utility>
 
+#include "host/base/message.h"
 #include "host/desktop/window/display.h"
 #include "host/desktop/window/picture_mailbox.h"
 #include "host/desktop/window/presenter.h"
 #include "host/desktop/window/window.h"
 #include "host/desktop/window/window_events.h"
 #include "host/desktop/window/window_monitor.h"
-#include "host/program/message.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,6 @@
 // What the program says of a fault or a warning: one line, its name first,
-// once. Header-only, like the exit codes, so that the sound and the window
-// speak the same way without linking the program's library.
+// once. Header-only, like the exit codes, so that every part of the host
+// speaks the same way.
 #pragma once
 
 #include <cstdio>
