@@ -16,7 +16,7 @@ inline uint32_t FrameCrc(const machine::Picture& picture) {
 }
 
 inline uint32_t DacCrc(const machine::Picture& picture) {
-  return static_cast<uint32_t>(crc32(0L, picture.dac, 768));
+  return static_cast<uint32_t>(crc32(0L, picture.dac, machine::kDacSize));
 }
 
 }  // namespace testing_support
