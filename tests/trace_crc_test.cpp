@@ -49,9 +49,10 @@ TEST(PictureCrc, EqualsThePlainCrcPictureAfterPicture) {
       edit(frame, dac, any(frame.size()), byte());
     }
     machine::Picture picture{frame.data(), dac.data()};
-    const host::PictureCrc::Sums sums = crc.Of(picture);
-    ASSERT_EQ(sums.frame, testing_support::FrameCrc(picture)) << "step " << step << ": " << name;
-    ASSERT_EQ(sums.dac, testing_support::DacCrc(picture)) << "step " << step << ": " << name;
+    ASSERT_EQ(crc.Frame(frame.data()), testing_support::FrameCrc(picture))
+        << "step " << step << ": " << name;
+    ASSERT_EQ(crc.Dac(dac.data()), testing_support::DacCrc(picture))
+        << "step " << step << ": " << name;
   }
 }
 
@@ -60,9 +61,8 @@ TEST(PictureCrc, FirstPictureAllZero) {
   std::vector<uint8_t> frame(machine::kVideoMemorySize), dac(machine::kDacSize);
   machine::Picture picture{frame.data(), dac.data()};
   host::PictureCrc crc;
-  const host::PictureCrc::Sums sums = crc.Of(picture);
-  EXPECT_EQ(sums.frame, testing_support::FrameCrc(picture));
-  EXPECT_EQ(sums.dac, testing_support::DacCrc(picture));
+  EXPECT_EQ(crc.Frame(frame.data()), testing_support::FrameCrc(picture));
+  EXPECT_EQ(crc.Dac(dac.data()), testing_support::DacCrc(picture));
 }
 
 }  // namespace

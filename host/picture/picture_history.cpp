@@ -16,7 +16,8 @@ PictureChanges PictureGenerations::Since(uint64_t g) const {
 
 PictureChanges PictureHistory::Compare(const machine::Picture& picture,
                                        const PictureChanges& look) const {
-  static_assert(machine::kScreenWidth % 8 == 0 && machine::kDacSize % 8 == 0);
+  static_assert(machine::kScreenWidth % kSameBytesChunk == 0 &&
+                machine::kDacSize % kSameBytesChunk == 0);
   if (fresh_) return PictureChanges::All();
   constexpr int kWidth = machine::kScreenWidth;
   PictureChanges changes;

@@ -82,46 +82,42 @@ uint32_t PictureCrc::AfterBlocks(uint32_t reg, size_t blocks) const {
   return reg;
 }
 
-PictureCrc::Sums PictureCrc::Of(const machine::Picture& picture) {
-  const PictureChanges changes = history_.Compare(picture);
-  if (changes.rows.all()) {  // the first picture, or one seen long ago
-    frame_crc_ = Crc(picture.frame, machine::kVideoMemorySize);
-  } else if (changes.rows.any()) {
-    frame_crc_ ^= Difference(picture.frame, changes);
+uint32_t PictureCrc::Frame(const uint8_t* frame) {
+  if (!frame_valid_) {
+    std::memcpy(frame_.data(), frame, frame_.size());
+    frame_crc_ = Crc(frame_.data(), frame_.size());
+    frame_valid_ = true;
+    return frame_crc_;
   }
-  if (changes.dac) dac_crc_ = Crc(picture.dac, machine::kDacSize);
-  history_.Keep(picture, changes);
-  return {frame_crc_, dac_crc_};
-}
-
-// The register over (last picture XOR this one), up to the end of the block
-// before `at` less the `passed` blocks that did not change; the rows the
-// history found the same are runs of such blocks.
-uint32_t PictureCrc::Difference(const uint8_t* frame, const PictureChanges& changes) const {
-  constexpr size_t kBlocksPerRow = machine::kScreenWidth / kBlock;
-  const uint8_t* kept = history_.picture().frame.data();
+  // The register over (last picture XOR this one), up to the end of the
+  // block before `at` less the `passed` blocks that did not change.
   uint32_t reg = 0;
   size_t passed = 0;
-  for (int y = 0; y < machine::kScreenHeight; ++y) {
-    if (!changes.rows[y]) {
-      passed += kBlocksPerRow;
+  for (size_t at = 0; at < frame_.size(); at += kBlock) {
+    uint8_t* kept = frame_.data() + at;
+    if (SameBytes(frame + at, kept, kBlock)) {
+      ++passed;
       continue;
     }
-    for (size_t at = y * machine::kScreenWidth, end = at + machine::kScreenWidth; at < end;
-         at += kBlock) {
-      if (SameBytes(frame + at, kept + at, kBlock)) {
-        ++passed;
-        continue;
-      }
-      reg = AfterBlocks(reg, passed + 1);
-      passed = 0;
-      for (size_t w = 0; w < kWords; ++w) {
-        uint64_t difference = Word(frame + at + 8 * w) ^ Word(kept + at + 8 * w);
-        if (difference != 0) reg ^= Apply(tables_->word_at[w], difference);
-      }
+    reg = AfterBlocks(reg, passed + 1);
+    passed = 0;
+    for (size_t w = 0; w < kWords; ++w) {
+      uint64_t difference = Word(frame + at + 8 * w) ^ Word(kept + 8 * w);
+      if (difference != 0) reg ^= Apply(tables_->word_at[w], difference);
     }
+    std::memcpy(kept, frame + at, kBlock);
   }
-  return AfterBlocks(reg, passed);
+  frame_crc_ ^= AfterBlocks(reg, passed);
+  return frame_crc_;
+}
+
+uint32_t PictureCrc::Dac(const uint8_t* dac) {
+  if (!dac_valid_ || !SameBytes(dac, dac_.data(), dac_.size())) {
+    std::memcpy(dac_.data(), dac, dac_.size());
+    dac_crc_ = Crc(dac_.data(), dac_.size());
+    dac_valid_ = true;
+  }
+  return dac_crc_;
 }
 
 }  // namespace host

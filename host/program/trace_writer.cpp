@@ -7,9 +7,8 @@ namespace host {
 TraceWriter::TraceWriter(const std::filesystem::path& path) : file_(path) {}
 
 void TraceWriter::Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) {
-  const PictureCrc::Sums sums = crc_.Of(picture);
   std::fprintf(file_.stream(), "%" PRIu64 " %" PRIu64 " %08" PRIx32 " %08" PRIx32 "\n", k, t,
-               sums.frame, sums.dac);
+               crc_.Frame(picture.frame), crc_.Dac(picture.dac));
 }
 
 void TraceWriter::Remark(machine::Tick t, std::string_view text) {
