@@ -9,6 +9,7 @@
 //   --benchmark_filter='Bare|Convert|Upload|HostFrame|SharpScale|CpuFrame|TraceCrc'
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -21,7 +22,6 @@
 #include "host/picture/picture_converter.h"
 #include "host/picture/scaler.h"
 #include "host/program/picture_crc.h"
-#include "host/program/trace_writer.h"
 #include "machine/board.h"
 
 namespace {
@@ -173,8 +173,8 @@ class ShowPictures : public machine::Monitor {
 // The CPU's way for the show's own pictures, one after the other: all the
 // main thread does for a picture before handing it to the window system;
 // `told`: told which rows changed, as the window's pictures come; `cold`:
-// with the caches emptied between pictures (not timed), as the window's 14 ms
-// of sleep and the X server's own copying leave them: this is the figure the
+// with the caches emptied between pictures (not timed), as the window's sleep
+// between retraces and the X server's own copying leave them: this is the figure the
 // window pays.
 void ScaleTheShow(benchmark::State& state, bool told, bool cold = false) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -228,7 +228,7 @@ void BM_TraceCrcWhole(benchmark::State& state) {
   const ShowPictures& show = ShowPictures::Get();
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(host::FrameCrc(show.pictures[i].view()));
+    benchmark::DoNotOptimize(crc32(0L, show.pictures[i].frame.data(), machine::kVideoMemorySize));
     i = (i + 1) % show.pictures.size();
   }
 }

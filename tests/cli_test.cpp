@@ -25,21 +25,47 @@ size_t CountLines(const std::string& text) {
   return std::count(text.begin(), text.end(), '\n');
 }
 
+// Each says what is wrong in one line, the option first, and where to look.
 TEST(CommandLine, UsageErrorsSayOneLineAndExit2) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--no-such-option"},       {"--seed", "abc"},     {"--seed", "-1"},
-      {"--seed", "4294967296"},   {"--seed", ""},        {"--seed", "12x"},
-      {"--snapshot", "nope.png"}, {"--snapshot", "12:"}, {"--snapshot", "x:a.png"},
-      {"--headless", "extra"},    {"--module", ""},
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::string number = " is not a whole number from 0 to 4294967295";
+  const std::string form = " is not of the form K:FILE.png";
+  const Case cases[] = {
+      {{"--no-such-option"}, "The following argument was not expected: --no-such-option"},
+      {{"--seed", "abc"}, "--seed: 'abc'" + number},
+      {{"--seed", "-1"}, "--seed: '-1'" + number},
+      {{"--seed", "4294967296"}, "--seed: '4294967296'" + number},
+      {{"--seed", ""}, "--seed: ''" + number},
+      {{"--seed", "12x"}, "--seed: '12x'" + number},
+      {{"--snapshot", "nope.png"}, "--snapshot: 'nope.png'" + form},
+      {{"--snapshot", "12:"}, "--snapshot: '12:'" + form},
+      {{"--snapshot", "x:a.png"}, "--snapshot: 'x:a.png'" + form},
+      {{"extra"}, "The following argument was not expected: extra"},
+      {{"--module", ""}, "--module: the file name is empty"},
+      {{"--trace", ""}, "--trace: the file name is empty"},
+      {{"--device", "q"}, "--device: 'q' is not a menu letter from a to p"},
+      {{"--pace", "host"}, "--headless excludes --pace"},
+      {{"--size", "640x480"}, "--size needs --record FILE.mp4"},
   };
   TempDir dir;
-  for (auto args : cases) {
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
     args.insert(args.begin(), "--headless");
     RunResult r = Zunk(args, dir.path());
     EXPECT_EQ(r.exit_code, 2) << args[1];
-    EXPECT_EQ(CountLines(r.err), 1u) << r.err;
+    EXPECT_EQ(r.err, "zunk: " + c.says + " (see 'zunk --help')\n");
     EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing may start";
   }
+  // A bad value does not stand between the user and --help or --version.
+  RunResult help = Zunk({"--seed", "x", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("--seed"), std::string::npos);
+  RunResult version = Zunk({"--device", "z", "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("zunk ")) << version.out;
 }
 
 TEST(CommandLine, HelpAndVersion) {

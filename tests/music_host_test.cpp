@@ -347,33 +347,59 @@ TEST_F(VirtualTime, ANoticeNamesTheFileThatWasOpened) {
 
 // --- SDL audio, without sound hardware ---------------------------------------
 
-// Stop leaves the device open but paused: nothing more is mixed, and a new
-// Start plays again.
-TEST(SdlAudio, PlaysOnTheDummyDriverStopsAndPlaysAgain) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+// What SDL's disk driver has played so far, at its own real-time pace: the
+// samples it writes to SDL_DISKAUDIOFILE, 16-bit stereo at the rate asked for.
+std::vector<int16_t> Played(const fs::path& file) {
+  auto bytes = fs::exists(file) ? testing_support::ReadFile(file) : std::vector<uint8_t>{};
+  std::vector<int16_t> samples(bytes.size() / 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), 2 * samples.size());
+  return samples;
+}
+
+// Waits up to 10 s for `file` to hold at least `count` samples, and answers
+// whether any of those from `from` on is sound.
+bool SoundsFrom(const fs::path& file, size_t from, size_t count) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::vector<int16_t> played = Played(file);
+  while (played.size() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    played = Played(file);
+  }
+  if (played.size() < count) return false;
+  return std::any_of(played.begin() + static_cast<ptrdiff_t>(from), played.end(),
+                     [](int16_t s) { return s != 0; });
+}
+
+class SdlAudioOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", played_.c_str(), 1);
+  }
+  void TearDown() override { unsetenv("SDL_DISKAUDIOFILE"); }
+  TempDir dir_;
+  fs::path played_ = dir_.path() / "played.raw";
+};
+
+// Stop leaves the device open but paused: past the block SDL may have had in
+// hand, it plays silence, and a new Start sounds again.
+TEST_F(SdlAudioOnDisk, PlaysStopsAndPlaysAgain) {
   host::SdlAudio audio;
   audio.DeviceNames();
-  auto mixes_past = [&](uint64_t frames) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (audio.FramesMixed() < frames && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return audio.FramesMixed() >= frames;
-  };
+  const size_t block = 2 * host::SdlAudio::BlockFrames(kRate, 125);
   auto outcome = audio.Start(Image({}), kRate, 0, true, {255, 255, 255, 255});
   ASSERT_EQ(outcome.kind, music::StartOutcome::Kind::kPlaying) << outcome.detail;
-  EXPECT_TRUE(mixes_past(4 * host::SdlAudio::BlockFrames(kRate, 125)));
-  audio.SetVolumes({0, 0, 0, 0});
+  EXPECT_TRUE(SoundsFrom(played_, 0, 4 * block));
   audio.Stop();
-  uint64_t stopped_at = audio.FramesMixed();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(audio.FramesMixed(), stopped_at);
-  audio.SetVolumes({255, 255, 255, 255});
+  const size_t stopped_at = Played(played_).size();
+  EXPECT_FALSE(SoundsFrom(played_, stopped_at + 2 * block, stopped_at + 8 * block));
+  audio.SetVolumes({0, 0, 0, 0});  // nothing to reach while stopped
   audio.Stop();
 
+  // A new start opens the device, and its file, afresh.
   outcome = audio.Start(Image({}), kRate, 0, true, {255, 255, 255, 255});
   ASSERT_EQ(outcome.kind, music::StartOutcome::Kind::kPlaying) << outcome.detail;
-  EXPECT_TRUE(mixes_past(stopped_at + 4 * host::SdlAudio::BlockFrames(kRate, 125)));
+  EXPECT_TRUE(SoundsFrom(played_, 0, 4 * block));
   audio.Stop();
 }
 
@@ -407,8 +433,7 @@ TEST(SdlAudio, NoDeviceMeansSilence) {
 
 // Both outputs load through the same door: an image the library will not take
 // as a four-channel MOD is refused in the library's words, before any sound.
-TEST(SdlAudio, RefusesAnImageInTheWordsTheVirtualOutputUses) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+TEST_F(SdlAudioOnDisk, RefusesAnImageInTheWordsTheVirtualOutputUses) {
   auto xm = testing_support::ReadFile(ZUNK_SOURCE_DIR "/tests/data/mods/xm_named_mod.mod");
   for (const auto& image : {xm, std::vector<uint8_t>(1084, 0)}) {
     host::SdlAudio audio;
@@ -418,7 +443,7 @@ TEST(SdlAudio, RefusesAnImageInTheWordsTheVirtualOutputUses) {
     EXPECT_EQ(real.kind, music::StartOutcome::Kind::kRefused);
     EXPECT_TRUE(real.detail.starts_with("libopenmpt")) << real.detail;
     EXPECT_EQ(real.detail, virtual_time.detail);
-    EXPECT_EQ(audio.FramesMixed(), 0u);
+    EXPECT_FALSE(fs::exists(played_)) << "no device opened";
   }
 }
 

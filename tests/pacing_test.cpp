@@ -109,7 +109,7 @@ class FakeHostClock : public machine::HostClock {
 struct Shown {
   uint64_t k;
   Tick t, due;
-  uint64_t picture;  // a hash of the frame buffer and the DAC
+  uint64_t picture_hash;  // of the frame buffer and the DAC
 };
 
 class PictureLog : public machine::Monitor {
@@ -163,7 +163,7 @@ void ExpectSamePictures(const std::vector<Shown>& real, const std::vector<Shown>
   for (size_t i = 0; i < real.size(); ++i) {
     EXPECT_EQ(real[i].k, ideal[i].k);
     EXPECT_EQ(real[i].due, ideal[i].t) << "retrace " << i;
-    EXPECT_EQ(real[i].picture, ideal[i].picture) << "retrace " << i;
+    EXPECT_EQ(real[i].picture_hash, ideal[i].picture_hash) << "retrace " << i;
     EXPECT_GE(real[i].t, real[i].due) << "retrace " << i;
   }
 }

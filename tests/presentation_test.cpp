@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,14 +23,26 @@ using host::Rect;
 using host::RgbPicture;
 using host::Size;
 
-uint32_t Rgb(int r, int g, int b) {
-  return static_cast<uint32_t>(r << 16 | g << 8 | b);
-}
-
-// The 8-bit level of a 6-bit DAC component on a host screen: its six bits
-// above its own top two.
-int Widen(int v) {
-  return v << 2 | v >> 4;
+// Every 6-bit level of each channel widens to the full 8-bit range: its six
+// bits kept on top (nothing lost), within one step of the exact scale, 0
+// black and 63 full, in that channel's place only.
+TEST(PictureConverter, WidensEverySixBitLevelToTheFullRange) {
+  for (int channel = 0; channel < 3; ++channel) {
+    const int shift = 16 - 8 * channel;
+    int below = -1;
+    for (int v = 0; v < 64; ++v) {
+      uint8_t entry[3] = {};
+      entry[channel] = static_cast<uint8_t>(v);
+      const uint32_t rgb = host::DacToRgb(entry);
+      const int level = static_cast<int>(rgb >> shift & 0xFF);
+      ASSERT_EQ(rgb & ~(0xFFu << shift), 0u) << "channel " << channel << ", level " << v;
+      EXPECT_EQ(level >> 2, v) << "channel " << channel;
+      EXPECT_LT(std::abs(level - v * 255.0 / 63), 1.0) << "channel " << channel << ", level " << v;
+      EXPECT_GT(level, below);
+      below = level;
+    }
+    EXPECT_EQ(below, 255) << "63 is full, channel " << channel;
+  }
 }
 
 TEST(PictureConverter, EverySixBitLevelOfEveryChannelThroughItsOwnEntry) {
@@ -47,11 +60,8 @@ TEST(PictureConverter, EverySixBitLevelOfEveryChannelThroughItsOwnEntry) {
   host::ConvertPicture({frame.data(), dac.data()}, *out);
   for (size_t p = 0; p < machine::kVideoMemorySize; ++p) {
     const uint8_t* e = &dac[3 * frame[p]];
-    ASSERT_EQ((*out)[p], Rgb(Widen(e[0]), Widen(e[1]), Widen(e[2]))) << "pixel " << p;
+    ASSERT_EQ((*out)[p], host::DacToRgb(e)) << "pixel " << p;
   }
-  // The two ends: 0 is black, 63 is full.
-  EXPECT_EQ(Widen(0), 0);
-  EXPECT_EQ(Widen(63), 255);
 }
 
 // Entry i of the DAC: its own colour, different in every channel from its
@@ -291,7 +301,7 @@ TEST(DefaultWindowSize, LargestMultipleOf320x240LeavingAFifthFree) {
 
 uint32_t ScreenColour(const host::IndexedPicture& p, int x, int y) {
   const uint8_t* e = &p.dac[3 * p.frame[y * 320 + x]];
-  return Rgb(Widen(e[0]), Widen(e[1]), Widen(e[2]));
+  return host::DacToRgb(e);
 }
 
 // A picture whose every pixel differs from its neighbours in every channel.
@@ -325,7 +335,7 @@ TEST(SharpScaler, WritesOnlyItsAreaOfTheOutput) {
   auto picture = std::make_unique<IndexedPicture>();
   picture->frame.fill(1);
   picture->dac[3] = 1, picture->dac[4] = 2, picture->dac[5] = 3;
-  const uint32_t colour = Rgb(Widen(1), Widen(2), Widen(3));
+  const uint32_t colour = host::DacToRgb(&picture->dac[3]);
   constexpr uint32_t kUntouched = 0xAB000000;
   std::vector<uint32_t> out(w * h, kUntouched);
   scaler.Scale(*picture, out.data(), w);

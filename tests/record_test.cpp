@@ -34,13 +34,13 @@ TEST(RecordRequest, EndingChoosesTheKindAndSize) {
     int width, height;
   };
   const Case cases[] = {
-      {"show.mkv", std::nullopt, RecordKind::kMaster, 320, 200},
-      {"dir/Show.MKV", std::nullopt, RecordKind::kMaster, 320, 200},
-      {"show.mp4", std::nullopt, RecordKind::kSharing, 1600, 1200},
-      {"show.mp4", "1280x960", RecordKind::kSharing, 1280, 960},
-      {"show.mp4", "320X240", RecordKind::kSharing, 320, 240},
-      {"show.mp4", "6400x4800", RecordKind::kSharing, 6400, 4800},
-      {"music.wav", std::nullopt, RecordKind::kMusic, 320, 200},
+      {"show.mkv", std::nullopt, RecordKind::kMkv, 320, 200},
+      {"dir/Show.MKV", std::nullopt, RecordKind::kMkv, 320, 200},
+      {"show.mp4", std::nullopt, RecordKind::kMp4, 1600, 1200},
+      {"show.mp4", "1280x960", RecordKind::kMp4, 1280, 960},
+      {"show.mp4", "320X240", RecordKind::kMp4, 320, 240},
+      {"show.mp4", "6400x4800", RecordKind::kMp4, 6400, 4800},
+      {"music.wav", std::nullopt, RecordKind::kWav, 320, 200},
   };
   for (const auto& c : cases) {
     auto parsed = ParseRecordRequest(c.path, c.size);
@@ -287,7 +287,7 @@ std::vector<int16_t> DecodedLeft(const std::filesystem::path& path) {
 // the show reaches its retraces every 1/70 s from the mode set to tick
 // `end`, and the music may begin only after it has reached `begin_after`.
 struct ToneRun {
-  RecordKind kind = RecordKind::kMusic;
+  RecordKind kind = RecordKind::kWav;
   bool music = true;
   uint64_t first_frame = 11025;
   size_t delay = 2205;
@@ -296,7 +296,7 @@ struct ToneRun {
 
   std::vector<int16_t> Left() const {
     testing_support::TempDir dir;
-    bool wav = kind == RecordKind::kMusic;
+    bool wav = kind == RecordKind::kWav;
     auto path = dir.path() / (wav ? "tone.wav" : "tone.mkv");
     {
       host::MediaFile file(path.string(), wav ? "wav" : "matroska", "tone");
@@ -352,7 +352,7 @@ TEST(SoundTrack, MusicAloneBeginsWithTheMusicAndLastsToTheEnd) {
 
 TEST(SoundTrack, InTheVideoFilesTimeStartsAtTheModeSet) {
   ToneRun run;
-  run.kind = RecordKind::kMaster;
+  run.kind = RecordKind::kMkv;
   std::vector<int16_t> left = run.Left();
   EXPECT_EQ(left.size(), 3u * 48000);
   ExpectToneAt(left, 1.2);
@@ -365,7 +365,7 @@ TEST(SoundTrack, InTheVideoFilesTimeStartsAtTheModeSet) {
 }
 
 TEST(SoundTrack, WithoutMusicSilenceAsLongAsTheShow) {
-  for (RecordKind kind : {RecordKind::kMusic, RecordKind::kMaster}) {
+  for (RecordKind kind : {RecordKind::kWav, RecordKind::kMkv}) {
     ToneRun run;
     run.kind = kind;
     run.music = false;

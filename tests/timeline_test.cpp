@@ -8,9 +8,9 @@
 #include "demo/driver.h"
 #include "demo/globals.h"
 #include "gfx/gfx.h"
-#include "host/program/trace_writer.h"
 #include "machine/board.h"
 #include "machine/machine.h"
+#include "plain_crc.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class ShowRecorder : public machine::Monitor {
   void ModeSet(uint8_t mode, Tick) override { modes.push_back(mode); }
   void Retrace(uint64_t k, Tick t, const machine::Picture& p) override {
     EXPECT_EQ(k, retraces.size());
-    retraces.push_back({host::FrameCrc(p), host::DacCrc(p)});
+    retraces.push_back({testing_support::FrameCrc(p), testing_support::DacCrc(p)});
     last_tick = t;
     keys_reach_program.push_back(machine::PressKey(0x39));
   }

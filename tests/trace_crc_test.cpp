@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/program/picture_crc.h"
-#include "host/program/trace_writer.h"
+#include "plain_crc.h"
 
 namespace {
 
@@ -49,8 +49,10 @@ TEST(PictureCrc, EqualsThePlainCrcPictureAfterPicture) {
       edit(frame, dac, any(frame.size()), byte());
     }
     machine::Picture picture{frame.data(), dac.data()};
-    ASSERT_EQ(crc.Frame(frame.data()), host::FrameCrc(picture)) << "step " << step << ": " << name;
-    ASSERT_EQ(crc.Dac(dac.data()), host::DacCrc(picture)) << "step " << step << ": " << name;
+    ASSERT_EQ(crc.Frame(frame.data()), testing_support::FrameCrc(picture))
+        << "step " << step << ": " << name;
+    ASSERT_EQ(crc.Dac(dac.data()), testing_support::DacCrc(picture))
+        << "step " << step << ": " << name;
   }
 }
 
@@ -59,8 +61,8 @@ TEST(PictureCrc, FirstPictureAllZero) {
   std::vector<uint8_t> frame(machine::kVideoMemorySize), dac(machine::kDacSize);
   machine::Picture picture{frame.data(), dac.data()};
   host::PictureCrc crc;
-  EXPECT_EQ(crc.Frame(frame.data()), host::FrameCrc(picture));
-  EXPECT_EQ(crc.Dac(dac.data()), host::DacCrc(picture));
+  EXPECT_EQ(crc.Frame(frame.data()), testing_support::FrameCrc(picture));
+  EXPECT_EQ(crc.Dac(dac.data()), testing_support::DacCrc(picture));
 }
 
 }  // namespace

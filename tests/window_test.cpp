@@ -266,10 +266,6 @@ class XClient {
   Display* x_;
 };
 
-int Widen(int v) {
-  return v << 2 | v >> 4;
-}
-
 class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = std::make_unique<Xvfb>(); }
@@ -362,9 +358,7 @@ TEST_F(WindowTest, EveryWayOfPresentingDrawsThePictureExactlyInItsPlace) {
         int px = area.x + (2 * sx + 1) * area.w / 640;
         int py = area.y + (2 * sy + 1) * area.h / 400;
         const uint8_t* e = &picture->dac[3 * picture->frame[sy * 320 + sx]];
-        uint32_t expected =
-            static_cast<uint32_t>(Widen(e[0]) << 16 | Widen(e[1]) << 8 | Widen(e[2]));
-        ASSERT_EQ(screen[py * w + px], expected) << "source " << sx << "," << sy;
+        ASSERT_EQ(screen[py * w + px], host::DacToRgb(e)) << "source " << sx << "," << sy;
       }
     }
     if (way == kRenderer) continue;

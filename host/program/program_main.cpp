@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host/base/message.h"
 #include "host/program/session.h"
 
 namespace host {
@@ -16,7 +17,7 @@ int ProgramMain(int argc, char** argv, Platform& platform) {
     if (options.headless || options.record) return session.Run(machine::ClockKind::kVirtual);
     return platform.RunRealTime(options, session);
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
     return kExitFailure;
   }
 }

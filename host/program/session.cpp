@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "demo/driver.h"
+#include "host/base/message.h"
 #include "host/base/program_files.h"
 #include "host/program/outputs.h"
 #include "host/sound/music_host.h"
@@ -46,7 +47,7 @@ bool Session::ReportFailures() const {
   bool failed = false;
   for (const auto& output : outputs_) {
     if (auto failure = output->Failure()) {
-      std::fprintf(stderr, "zunk: %s\n", failure->c_str());
+      PrintMessage(stderr, *failure);
       failed = true;
     }
   }
@@ -57,7 +58,7 @@ int Session::CommitOutputs() {
   try {
     for (auto& output : outputs_) output->Commit();
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
     return kExitFailure;
   }
   return kExitOk;
@@ -88,7 +89,7 @@ int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
     code = halt.exit_code;
   }
   music_host->PrintNotices(stderr);
-  if (stats_) std::fprintf(stderr, "zunk: %s\n", stats_->Line().c_str());
+  if (stats_) PrintMessage(stderr, stats_->Line());
   if (ReportFailures()) return kExitFailure;
   if (code != kExitOk) return code;
   return CommitOutputs();

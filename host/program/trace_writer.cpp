@@ -1,18 +1,8 @@
 #include "host/program/trace_writer.h"
 
-#include <zlib.h>
-
 #include <cinttypes>
 
 namespace host {
-
-uint32_t FrameCrc(const machine::Picture& picture) {
-  return static_cast<uint32_t>(crc32(0L, picture.frame, machine::kVideoMemorySize));
-}
-
-uint32_t DacCrc(const machine::Picture& picture) {
-  return static_cast<uint32_t>(crc32(0L, picture.dac, machine::kDacSize));
-}
 
 TraceWriter::TraceWriter(const std::filesystem::path& path) : file_(path) {}
 

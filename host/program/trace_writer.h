@@ -28,8 +28,4 @@ class TraceWriter : public machine::Monitor, public Output {
   PictureCrc crc_;
 };
 
-// CRC-32 (zlib/IEEE) of a picture's frame buffer and DAC, summed whole.
-uint32_t FrameCrc(const machine::Picture& picture);
-uint32_t DacCrc(const machine::Picture& picture);
-
 }  // namespace host

@@ -16,9 +16,9 @@ struct Container {
 
 Container ContainerFor(RecordKind kind, bool seekable) {
   switch (kind) {
-    case RecordKind::kMaster:
+    case RecordKind::kMkv:
       return {"matroska", ""};
-    case RecordKind::kSharing:
+    case RecordKind::kMp4:
       // Edits timed in the video's own units, so that the first picture
       // starts exactly at its retrace; in a file the index goes in front,
       // so that players and sites can start before the whole file has
@@ -26,7 +26,7 @@ Container ContainerFor(RecordKind kind, bool seekable) {
       return {"mp4", seekable ? "movflags=+faststart:movie_timescale=125875"
                               : "movflags=+frag_keyframe+empty_moov+default_base_moof:"
                                 "movie_timescale=125875"};
-    case RecordKind::kMusic:
+    case RecordKind::kWav:
       return {"wav", ""};
   }
   return {"matroska", ""};
@@ -37,7 +37,7 @@ class FfmpegEncoding : public RecordEncoding {
   FfmpegEncoding(const RecordRequest& request, const EncodingTarget& target) {
     Container container = ContainerFor(request.kind, target.seekable);
     file_ = std::make_unique<MediaFile>(target.url, container.format, request.path.string());
-    if (request.kind != RecordKind::kMusic) {
+    if (request.kind != RecordKind::kWav) {
       video_ = std::make_unique<VideoTrack>(*file_, request);
     }
     sound_ = std::make_unique<SoundTrack>(*file_, request.kind);

@@ -16,9 +16,9 @@ std::optional<RecordKind> KindOf(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == ".mkv") return RecordKind::kMaster;
-  if (ext == ".mp4") return RecordKind::kSharing;
-  if (ext == ".wav") return RecordKind::kMusic;
+  if (ext == ".mkv") return RecordKind::kMkv;
+  if (ext == ".mp4") return RecordKind::kMp4;
+  if (ext == ".wav") return RecordKind::kWav;
   return std::nullopt;
 }
 
@@ -66,13 +66,13 @@ std::variant<RecordRequest, std::string> ParseRecordRequest(
            "' has no known ending: .mkv (lossless master), .mp4 (for sharing) or .wav (the music)";
   }
   request.kind = *kind;
-  if (request.kind == RecordKind::kSharing) {
-    request.width = kSharingWidth;
-    request.height = kSharingHeight;
+  if (request.kind == RecordKind::kMp4) {
+    request.width = kMp4Width;
+    request.height = kMp4Height;
   }
   if (!size) return request;
-  if (request.kind != RecordKind::kSharing) {
-    return std::string(request.kind == RecordKind::kMaster
+  if (request.kind != RecordKind::kMp4) {
+    return std::string(request.kind == RecordKind::kMkv
                            ? "--size applies to .mp4 only: the .mkv master keeps the 320x200 "
                              "pictures as they are"
                            : "--size applies to .mp4 only: a .wav has no pictures");

@@ -10,21 +10,21 @@
 namespace host {
 
 enum class RecordKind {
-  kMaster,   // .mkv: the 320x200 pictures as they are, lossless, FLAC sound
-  kSharing,  // .mp4: 4:3 H.264 in yuv420p with AAC sound, for players and video sites
-  kMusic,    // .wav: the music alone
+  kMkv,  // .mkv: the 320x200 pictures as they are, lossless, FLAC sound
+  kMp4,  // .mp4: 4:3 H.264 in yuv420p with AAC sound, for players and video sites
+  kWav,  // .wav: the music alone
 };
 
 struct RecordRequest {
   std::filesystem::path path;
-  RecordKind kind = RecordKind::kMaster;
+  RecordKind kind = RecordKind::kMkv;
   int width = 320;  // of the encoded pictures
   int height = 200;
 };
 
 // The default picture of a .mp4: every VGA pixel an exact 5x6 block.
-inline constexpr int kSharingWidth = 1600;
-inline constexpr int kSharingHeight = 1200;
+inline constexpr int kMp4Width = 1600;
+inline constexpr int kMp4Height = 1200;
 
 // The request for `path` (and `size` as given to --size), or the one-line
 // reason why the command line is wrong.

@@ -28,16 +28,16 @@ const int16_t* Zeros() {
 CodecContextPtr SoundContext(RecordKind kind, const std::string& name) {
   CodecContextPtr c;
   switch (kind) {
-    case RecordKind::kMaster:
+    case RecordKind::kMkv:
       c = NewCodecContext("flac", name);
       c->sample_fmt = AV_SAMPLE_FMT_S16;
       break;
-    case RecordKind::kSharing:
+    case RecordKind::kMp4:
       c = NewCodecContext("aac", name);
       c->sample_fmt = AV_SAMPLE_FMT_FLTP;
       c->bit_rate = kAacBitRate;
       break;
-    case RecordKind::kMusic:
+    case RecordKind::kWav:
       c = NewCodecContext("pcm_s16le", name);
       c->sample_fmt = AV_SAMPLE_FMT_S16;
       break;
@@ -92,7 +92,7 @@ void SoundTrack::MusicBegin(uint32_t rate, uint64_t first_frame) {
   if (rc >= 0) rc = swr_init(swr_);
   if (rc < 0) file_.Fail("the resampler would not start", rc);
   in_rate_ = rate;
-  if (kind_ == RecordKind::kMusic) {
+  if (kind_ == RecordKind::kWav) {
     // The music alone begins where the music does.
     in_next_ = first_frame;
     origin_ = first_frame * machine::kTicksPerSecond / rate;
@@ -120,7 +120,7 @@ void SoundTrack::Reach(machine::Tick t) {
   if (state_ == State::kStopped) FeedSilenceTo(t * in_rate_ / machine::kTicksPerSecond);
   // No music yet, most likely none at all (the show starts it before its
   // first retrace): silence as the pictures go. The music alone waits.
-  if (state_ == State::kWaiting && kind_ != RecordKind::kMusic) PadTo(SamplesBetween(0, t));
+  if (state_ == State::kWaiting && kind_ != RecordKind::kWav) PadTo(SamplesBetween(0, t));
 }
 
 void SoundTrack::Finish(machine::Tick end) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/base/exit_codes.h"
+#include "host/base/message.h"
 #include "host/os/pipe_wait.h"
 #include "host/recorder/record_encoding.h"
 #include "host/recorder/record_loader.h"
@@ -34,7 +35,8 @@ bool RecordWriter::ReaderGone() {
 }
 
 void RecordWriter::ShowProgress(uint64_t total) {
-  progress_ = ProgressBar::ForStderr("zunk: recording " + request_.path.filename().string(), total);
+  progress_ =
+      ProgressBar::ForStderr(Message("recording " + request_.path.filename().string()), total);
 }
 
 // A failure in the middle of the show stops the recording and the show; the

@@ -1,6 +1,7 @@
 #include "host/sound/music_host.h"
 
 #include "host/base/exit_codes.h"
+#include "host/base/message.h"
 #include "host/sound/module_file.h"
 #include "machine/board.h"
 #include "music/device_menu.h"
@@ -15,7 +16,7 @@ MusicHost::MusicHost(std::unique_ptr<Console> console, std::unique_ptr<SoundOutp
       modules_(std::move(modules)) {}
 
 void MusicHost::PrintNotices(FILE* to) const {
-  for (const auto& line : notices_) std::fprintf(to, "zunk: %s\n", line.c_str());
+  for (const auto& line : notices_) PrintMessage(to, line);
 }
 
 void MusicHost::Write(std::string_view text) {
@@ -38,9 +39,9 @@ void MusicHost::RefuseDeviceLetter() const {
   std::string shown =
       outputs_ == 0 ? std::string("a") : std::string("a to ") + static_cast<char>('a' + outputs_);
   if (console_) console_->Write("\n");
-  throw machine::Halt{kExitUsage, std::string("zunk: --device ") + *device_letter_ +
-                                      ": the menu has no line " + *device_letter_ + " (here " +
-                                      shown + ", or p for no sound)"};
+  throw machine::Halt{
+      kExitUsage, Message(std::string("--device ") + *device_letter_ + ": the menu has no line " +
+                          *device_letter_ + " (here " + shown + ", or p for no sound)")};
 }
 
 std::vector<std::string> MusicHost::OutputNames() {

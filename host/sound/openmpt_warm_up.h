@@ -1,6 +1,6 @@
-// libopenmpt's first load in a process costs 20 to 25 ms more than any later
-// one: the library sets itself up (its tables, the first touch of its code).
-// In a real-time run the music starts right after the switch to mode 13h, so
+// libopenmpt's first load in a process costs more than any later one: the
+// library sets itself up (its tables, the first touch of its code). In a
+// real-time run the music starts right after the switch to mode 13h, so
 // that cost would make the first retraces latch late. A platform with a
 // thread to spare pays it beforehand by loading a tiny module there (the
 // desktop does, while SDL's video starts: desktop/audio/). The virtual clock

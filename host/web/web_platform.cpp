@@ -10,8 +10,8 @@ namespace {
 
 // How far the show runs ahead of the canvas: more than the page's audio
 // output takes from mixing a sample to sounding it with the larger buffers
-// the page asks for (Chromium's, headless: some 95 ms), and the page's
-// refresh. The show's pictures wait that long in a queue of some 13.
+// the page asks for, and the page's refresh. The show's pictures wait that long in a queue of
+// some 13.
 constexpr double kShowLeadMs = 150;
 
 }  // namespace

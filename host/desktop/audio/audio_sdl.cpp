@@ -89,7 +89,7 @@ void SdlAudio::SetVolumes(const music::Volumes& volumes) {
 
 // Pausing takes the device's lock: once it returns no block is being mixed
 // and none will be, so the module can go at once. Closing would wait for
-// SDL's audio thread to finish its last block or two, 20 ms and more of the
+// SDL's audio thread to finish its last block or two, a tick or more of the
 // show's time; the paused device sounds silence until the next Start or the
 // end closes it.
 void SdlAudio::Stop() {
@@ -103,14 +103,6 @@ void SdlAudio::Close() {
   device_ = 0;
 }
 
-uint64_t SdlAudio::FramesMixed() const {
-  if (!Playing()) return frames_mixed_;
-  SDL_LockAudioDevice(device_);
-  uint64_t frames = frames_mixed_;
-  SDL_UnlockAudioDevice(device_);
-  return frames;
-}
-
 void SdlAudio::Mix(void* self, Uint8* stream, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   size_t frames = static_cast<size_t>(bytes) / (2 * sizeof(int16_t));
@@ -121,7 +113,6 @@ void SdlAudio::Mix(void* self, Uint8* stream, int bytes) {
     // Nothing may leave SDL's thread: a block the library fails on is silent.
     std::fill_n(samples, 2 * frames, int16_t{0});
   }
-  audio->frames_mixed_ += frames;
 }
 
 }  // namespace host

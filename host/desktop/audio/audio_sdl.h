@@ -40,9 +40,6 @@ class SdlAudio : public SoundOutput {
   void SetVolumes(const music::Volumes& volumes) override;
   void Stop() override;
 
-  // Frames mixed so far by the callback (for tests: is it running?).
-  uint64_t FramesMixed() const;
-
  private:
   static void Mix(void* self, Uint8* stream, int bytes);
   // Closes the device a Stop has paused.
@@ -55,7 +52,6 @@ class SdlAudio : public SoundOutput {
   std::vector<std::string> names_;
   SDL_AudioDeviceID device_ = 0;  // open, and paused once the module is gone
   std::unique_ptr<OpenmptModule> module_;
-  uint64_t frames_mixed_ = 0;  // written by the callback, under the device's lock
 };
 
 }  // namespace host

@@ -8,7 +8,7 @@ PictureMailbox::PictureMailbox() {
   for (auto& b : buffers_) b = std::make_unique<Buffer>();
 }
 
-void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture,
+void PictureMailbox::Post(uint64_t k, bool changed, uint64_t generation,
                           const PictureGenerations* generations) {
   if (changed) {
     Buffer& back = *buffers_[back_];
@@ -19,7 +19,7 @@ void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture,
   {
     std::lock_guard lock(mutex_);
     if (changed) {
-      buffers_[back_]->holds = picture;
+      buffers_[back_]->holds = generation;
       std::swap(back_, ready_);
       fresh_ = true;
     }

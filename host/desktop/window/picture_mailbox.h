@@ -30,11 +30,11 @@ class PictureMailbox {
   // changed since needs writing.
   IndexedPicture& Back() { return buffers_[back_]->picture; }
   uint64_t BackHolds() const { return buffers_[back_]->holds; }
-  // The picture of retrace k, generation `picture` of the poster's history,
+  // The picture of retrace k, generation `generation` of the poster's history,
   // is in Back(), its rows and DAC last changed as `generations` says; or,
   // with `changed` false, retrace k showed the same picture as the last one
   // posted.
-  void Post(uint64_t k, bool changed, uint64_t picture = 0,
+  void Post(uint64_t k, bool changed, uint64_t generation = 0,
             const PictureGenerations* generations = nullptr);
 
   // --- Any thread ---

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "host/base/message.h"
 #include "host/desktop/window/display.h"
 #include "host/desktop/window/picture_mailbox.h"
 #include "host/desktop/window/show_window.h"
@@ -52,7 +53,7 @@ int RunShow(Session& session, machine::ClockKind clock) {
   try {
     return session.Run(clock);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
     return kExitFailure;
   }
 }
@@ -64,17 +65,16 @@ std::unique_ptr<WindowPace> ChoosePace(const Options& options, ShowWindow& windo
   window.Open();
   const char* fallback = "; pacing by the VGA's 70.0863 Hz instead";
   if (!window.presenter().WaitsForRefresh()) {
-    std::fprintf(stderr,
-                 "zunk: --pace host: pictures cannot be presented in step with this display "
-                 "(no GPU renderer with vsync)%s\n",
-                 fallback);
+    PrintMessage(stderr, std::string("--pace host: pictures cannot be presented in step with this "
+                                     "display (no GPU renderer with vsync)") +
+                             fallback);
     return FollowTheVga();
   }
   SDL_DisplayMode mode{};
   int display = std::max(0, SDL_GetWindowDisplayIndex(window.window()));
   if (SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
-    std::fprintf(stderr, "zunk: --pace host: the display does not report its refresh rate%s\n",
-                 fallback);
+    PrintMessage(stderr, std::string("--pace host: the display does not report its refresh rate") +
+                             fallback);
     return FollowTheVga();
   }
   return LeadTheVga(std::chrono::duration_cast<steady_clock::duration>(
@@ -106,7 +106,7 @@ int RunWindow(const Options& options, Session& session) {
     window.presenter().Resize();
     pace->Run(window);
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
     code = kExitFailure;
     machine::RequestHalt(kExitFailure);
   }
@@ -123,14 +123,14 @@ void WakeWindow() {
 
 int RunInWindow(const Options& options, Session& session) {
   if (auto cause = OpenDisplay()) {
-    std::fprintf(stderr, "zunk: %s\n", NoDisplayMessage(*cause).c_str());
+    PrintMessage(stderr, NoDisplayMessage(*cause));
     return kExitFailure;
   }
   int code = kExitFailure;
   try {
     code = RunWindow(options, session);
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
+    PrintMessage(stderr, e.what());
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return code;
