@@ -144,6 +144,7 @@ TEST_F(Timeline, RetraceCountIsWhatTheTimelineImplies) {
   }
   m.Fade(50);  // to black
   EXPECT_EQ(show->retraces.size(), m.RetracesSoFar());
+  EXPECT_EQ(show->retraces.size(), demo::kShowRetraces);
   EXPECT_EQ(show->last_tick, 329600 + 359200 * (m.RetracesSoFar() - 1));
 }
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/program/exit_codes.h"
+#include "host/base/exit_codes.h"
 #include "machine/board.h"
 
 namespace host {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "host/desktop/signals.h"
-#include "host/program/exit_codes.h"
+#include "host/base/exit_codes.h"
 #include "machine/board.h"
 
 namespace host {

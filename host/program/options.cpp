@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/program/help_format.h"
-#include "host/program/program_files.h"
+#include "host/base/program_files.h"
 
 namespace host {
 namespace {

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/program/exit_codes.h"
+#include "host/base/exit_codes.h"
 #include "host/program/snapshot_writer.h"
 #include "host/recorder/record_request.h"
 

@@ -1,8 +1,8 @@
 #include "host/program/pace_stats.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
+
+#include "host/os/cpu_time.h"
 
 namespace host {
 namespace {
@@ -17,17 +17,9 @@ double TicksToMs(machine::Tick t) {
   return static_cast<double>(t) * 1000.0 / static_cast<double>(machine::kTicksPerSecond);
 }
 
-// User and system time of every thread of the process so far.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 }  // namespace
 
-PaceStats::PaceStats() : start_(steady_clock::now()), start_cpu_(ProcessCpuSeconds()) {}
+PaceStats::PaceStats() : start_(steady_clock::now()), start_cpu_(os::ProcessCpuSeconds()) {}
 
 void PaceStats::ModeSet(uint8_t mode, machine::Tick) {
   if (mode == machine::kMode13h) {
@@ -51,7 +43,8 @@ void PaceStats::Retrace(uint64_t, machine::Tick t, const machine::Picture& pictu
 
 std::string PaceStats::Line() const {
   auto now = steady_clock::now();
-  double cpu = 100.0 * (ProcessCpuSeconds() - start_cpu_) / std::max(1e-9, Seconds(now - start_));
+  double cpu =
+      100.0 * (os::ProcessCpuSeconds() - start_cpu_) / std::max(1e-9, Seconds(now - start_));
   char line[320];
   if (!show_start_ || retraces_ == 0) {
     std::snprintf(line, sizeof line, "0 retraces; CPU %.1f%% of one core", cpu);

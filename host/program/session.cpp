@@ -4,8 +4,7 @@
 #include <stdexcept>
 
 #include "demo/driver.h"
-#include "host/program/program_files.h"
-#include "host/recorder/record_progress.h"
+#include "host/base/program_files.h"
 #include "host/sound/music_host.h"
 #include "host/sound/virtual_audio.h"
 #include "music/backend.h"
@@ -40,7 +39,7 @@ std::unique_ptr<MusicHost> Session::MusicFor(machine::ClockKind clock) {
 
 int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
   if (record_) {
-    record_->ShowProgress(ShowLength());
+    record_->ShowProgress(demo::kShowRetraces);
     if (int code = platform_.PendingExit(); code != 0) return code;
   }
   machine::Config config;

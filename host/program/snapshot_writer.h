@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/program/output_file.h"
+#include "host/base/output_file.h"
 #include "machine/board.h"
 
 namespace host {

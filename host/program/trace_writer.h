@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/program/output_file.h"
+#include "host/base/output_file.h"
 #include "host/program/picture_crc.h"
 #include "machine/board.h"
 

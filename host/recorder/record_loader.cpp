@@ -1,13 +1,12 @@
 #include "host/recorder/record_loader.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
-#include "host/program/program_files.h"
+#include "host/base/program_files.h"
+#include "host/os/loaded_module.h"
 
 namespace host {
 namespace {
@@ -30,25 +29,24 @@ std::filesystem::path ModulePath() {
                            "); rebuild or reinstall zunk");
 }
 
-// dlerror() starts with the file's name, which the message already has.
-std::string WithoutPath(const char* error, const std::filesystem::path& path) {
-  std::string text = error != nullptr ? error : "unknown error";
-  std::string prefix = path.string() + ": ";
-  if (text.starts_with(prefix)) text.erase(0, prefix.size());
-  return text;
-}
-
 const RecorderModule* Load() {
   std::filesystem::path path = ModulePath();
   auto refused = [&](const std::string& why) {
     return std::runtime_error("the recorder " + path.string() + " cannot be loaded (" + why +
                               "); rebuild or reinstall zunk");
   };
-  // Kept open for good: FFmpeg's threads and handlers may outlive a recording.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) throw refused(WithoutPath(dlerror(), path));
+  // A loaded module stays loaded for good: FFmpeg's threads and handlers
+  // may outlive a recording.
+  auto load = [&] {
+    try {
+      return os::LoadedModule(path);
+    } catch (const std::runtime_error& e) {
+      throw refused(e.what());
+    }
+  };
+  const os::LoadedModule loaded = load();
   using Entry = const RecorderModule* (*)();
-  auto entry = reinterpret_cast<Entry>(dlsym(handle, kRecorderEntry));
+  auto entry = reinterpret_cast<Entry>(loaded.Symbol(kRecorderEntry));
   if (entry == nullptr) throw refused(std::string("it has no ") + kRecorderEntry);
   const RecorderModule* module = entry();
   if (module == nullptr || module->abi != kRecorderAbi ||

@@ -1,13 +1,9 @@
 #include "host/recorder/record_progress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cinttypes>
 
-#include "demo/driver.h"
-#include "machine/board.h"
+#include "host/os/terminal.h"
 
 namespace host {
 namespace {
@@ -32,16 +28,6 @@ double SteadySeconds() {
 
 }  // namespace
 
-uint64_t ShowLength() {
-  machine::Boot(machine::Config{});
-  try {
-    demo::RunProgram();
-  } catch (const machine::Halt&) {
-    return 0;
-  }
-  return machine::RetraceCount();
-}
-
 ProgressBar::ProgressBar(FILE* out, bool terminal, int columns, std::string label, uint64_t total,
                          Clock clock)
     : out_(out),
@@ -53,11 +39,8 @@ ProgressBar::ProgressBar(FILE* out, bool terminal, int columns, std::string labe
       start_(clock_()) {}
 
 std::unique_ptr<ProgressBar> ProgressBar::ForStderr(std::string label, uint64_t total) {
-  int fd = fileno(stderr);
-  bool terminal = isatty(fd) == 1;
-  winsize size{};
-  int columns = terminal && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col
-                                                                                 : kDefaultColumns;
+  bool terminal = os::IsTerminal(stderr);
+  int columns = os::TerminalColumns(stderr).value_or(kDefaultColumns);
   return std::make_unique<ProgressBar>(stderr, terminal, columns, std::move(label), total,
                                        SteadySeconds);
 }

@@ -11,11 +11,6 @@
 
 namespace host {
 
-// The show's length in retraces, from a run of it on the virtual clock with
-// nothing attached (a few milliseconds). The timeline never depends on the
-// seed, the music or the host, so this is the length of every run.
-uint64_t ShowLength();
-
 class ProgressBar {
  public:
   using Clock = std::function<double()>;  // seconds from any origin

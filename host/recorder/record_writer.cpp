@@ -1,10 +1,9 @@
 #include "host/recorder/record_writer.h"
 
-#include <poll.h>
-
 #include <new>
 
-#include "host/program/exit_codes.h"
+#include "host/base/exit_codes.h"
+#include "host/os/pipe_wait.h"
 #include "host/recorder/record_encoding.h"
 #include "host/recorder/record_loader.h"
 #include "host/recorder/record_progress.h"
@@ -31,8 +30,7 @@ RecordWriter::~RecordWriter() = default;
 
 bool RecordWriter::ReaderGone() {
   if (output_.temp_path() != output_.path()) return false;
-  pollfd p{fileno(output_.stream()), POLLOUT, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
+  return os::ReaderGone(output_.stream());
 }
 
 void RecordWriter::ShowProgress(uint64_t total) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/program/output_file.h"
+#include "host/base/output_file.h"
 #include "host/recorder/record_request.h"
 #include "host/sound/audio_sink.h"
 #include "machine/board.h"

@@ -1,50 +1,43 @@
 #include "host/sound/module_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
 #include <string>
+
+#include "host/os/read_file.h"
 
 namespace host {
 namespace {
 
-class PosixFile : public music::ModuleFile {
+class OpenedModule : public music::ModuleFile {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override { close(fd_); }
-
-  size_t Read(std::span<uint8_t> to) override {
-    size_t got = 0;
-    while (got < to.size()) {
-      ssize_t n = read(fd_, to.data() + got, to.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // the end, or an error that ends it as well
-      got += static_cast<size_t>(n);
-    }
-    return got;
-  }
+  explicit OpenedModule(std::unique_ptr<os::ReadFile> file) : file_(std::move(file)) {}
+  size_t Read(std::span<uint8_t> to) override { return file_->Read(to); }
 
  private:
-  int fd_;
+  std::unique_ptr<os::ReadFile> file_;
 };
 
-music::FileTrouble NotAFile(mode_t mode) {
-  if (S_ISDIR(mode)) return {"is a directory, not a module file"};
-  if (S_ISFIFO(mode)) return {"is a named pipe, not a module file"};
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return {"is a device, not a module file"};
-  if (S_ISSOCK(mode)) return {"is a socket, not a module file"};
-  return {"is not a regular file"};
+music::FileTrouble NotAFile(os::FileKind kind) {
+  switch (kind) {
+    case os::FileKind::kDirectory:
+      return {"is a directory, not a module file"};
+    case os::FileKind::kPipe:
+      return {"is a named pipe, not a module file"};
+    case os::FileKind::kDevice:
+      return {"is a device, not a module file"};
+    case os::FileKind::kSocket:
+      return {"is a socket, not a module file"};
+    default:
+      return {"is not a regular file"};
+  }
 }
 
-music::FileTrouble Unreadable(const std::string& path, int error) {
-  if (error == ENOENT) {
-    bool here = path.find('/') == std::string::npos;
+music::FileTrouble Unreadable(const std::string& path, std::error_code error) {
+  if (error == std::errc::no_such_file_or_directory) {
+    bool here = !std::filesystem::path(path).has_parent_path();
     return {here ? "was not found in the current directory" : "was not found"};
   }
-  return {std::string("could not be read (") + std::strerror(error) + ")"};
+  return {"could not be read (" + error.message() + ")"};
 }
 
 }  // namespace
@@ -52,18 +45,10 @@ music::FileTrouble Unreadable(const std::string& path, int error) {
 std::variant<std::unique_ptr<music::ModuleFile>, music::FileTrouble> OpenModuleFile(
     std::string_view name) {
   std::string path(name);
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return Unreadable(path, errno);
-  if (!S_ISREG(info.st_mode)) return NotAFile(info.st_mode);
-  // O_NONBLOCK: should the file be swapped for a FIFO after the stat, the
-  // open still returns at once, and the fstat below refuses it.
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Unreadable(path, errno);
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return NotAFile(info.st_mode);
-  }
-  return std::make_unique<PosixFile>(fd);
+  os::OpenedFile opened = os::OpenRegularFile(path);
+  if (opened.error) return Unreadable(path, opened.error);
+  if (!opened.file) return NotAFile(opened.kind);
+  return std::make_unique<OpenedModule>(std::move(opened.file));
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 #include "host/sound/music_host.h"
 
-#include "host/program/exit_codes.h"
+#include "host/base/exit_codes.h"
 #include "host/sound/module_file.h"
 #include "machine/board.h"
 #include "music/device_menu.h"

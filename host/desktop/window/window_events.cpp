@@ -4,7 +4,7 @@
 
 #include "host/desktop/window/scan_codes.h"
 #include "host/picture/scaler.h"
-#include "host/program/exit_codes.h"
+#include "host/base/exit_codes.h"
 #include "machine/board.h"
 
 namespace host {

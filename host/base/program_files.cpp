@@ -1,14 +1,15 @@
-#include "host/program/program_files.h"
+#include "host/base/program_files.h"
 
 #include <system_error>
+
+#include "host/os/program_path.h"
 
 namespace host {
 
 std::optional<std::filesystem::path> ProgramFolder() {
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || program.empty()) return std::nullopt;
-  return program.parent_path();
+  auto program = os::ProgramPath();
+  if (!program) return std::nullopt;
+  return program->parent_path();
 }
 
 std::optional<std::filesystem::path> InstalledModule() {

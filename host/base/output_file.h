@@ -1,8 +1,9 @@
 // A file written beside its final name and renamed into place only when it is
 // complete, so that a failed or interrupted run leaves no half-written file.
 //
-// A name that is no regular file, or that lies in /dev or /proc (/dev/null,
-// /dev/stdout, /dev/fd/3, a named pipe), is written straight through instead:
+// A name that is no regular file, or that lies in the system's tree of
+// devices (/dev/null, /dev/stdout, /dev/fd/3 on Linux), is written straight
+// through instead:
 // there is nothing to rename into place there, and a rename would replace the
 // device or the descriptor's link with a plain file.
 #pragma once
