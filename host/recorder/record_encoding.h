@@ -57,6 +57,7 @@ struct RecorderModule {
 // EncodingTarget change shape.
 inline constexpr int kRecorderAbi = 1;
 inline constexpr char kRecorderEntry[] = "zunk_recorder_module";
-inline constexpr char kRecorderFile[] = "zunk-recorder.so";
+// The module's file name, the system's way (zunk-recorder.so, zunk-recorder.dll).
+inline constexpr char kRecorderFile[] = ZUNK_RECORDER_FILE;
 
 }  // namespace host

@@ -57,6 +57,9 @@ both() {
   done
   local file
   for file in $(cd "$n" && find . -type f ! -name '.*' | sort); do
+    # A recording's container holds the encoder's name and version: compared
+    # decoded instead.
+    [[ "$file" =~ \.(mkv|mp4|wav)$ ]] && { [[ -f "$w/$file" ]] || fail "$name: no $file"; continue; }
     cmp -s "$n/$file" "$w/$file" || fail "$name: $file differs from the native one (or is missing)"
   done
   local left
@@ -113,6 +116,33 @@ case "$group" in
     [[ -s "$work/stdout/native/trace" ]] || fail "the native program wrote no trace to /dev/stdout"
     cmp -s "$work/stdout/native/trace" "$work/stdout/windows/trace" ||
       fail "a trace to /dev/stdout differs from the native one"
+    ;;
+  record)
+    # The three recordings, decoded by Debian's ffmpeg frame by frame and
+    # sample by sample, as the native program's are. The .mp4's AAC is the
+    # exception: its encoder's choices follow the C library's float
+    # functions, which are Windows' own there, so its sound is held to the
+    # native one within 30 dB (about 40 dB apart here), not to the bit.
+    for file in a.mkv b.mp4 c.wav; do
+      size=() streams=(-map 0)
+      [[ "$file" == *.mp4 ]] && size=(--size 320x240) streams=(-map 0:v)
+      both "$file" with_module --seed 4 --record "$file" "${size[@]}"
+      for side in native windows; do
+        ffmpeg -v error -i "$work/$file/$side/$file" "${streams[@]}" -f framemd5 - 2>&1 |
+          grep -v '^#' >"$work/$file/$side/.decoded"
+      done
+      [[ -s "$work/$file/native/.decoded" ]] || fail "the native $file decodes to nothing"
+      cmp -s "$work/$file/native/.decoded" "$work/$file/windows/.decoded" ||
+        fail "$file decodes otherwise than the native one"
+    done
+    for side in native windows; do
+      ffmpeg -v error -i "$work/b.mp4/$side/b.mp4" -map 0:a "$work/b.mp4/$side/.sound.wav"
+    done
+    rms() { sox "$@" -n stat 2>&1 | sed -n 's/^RMS *amplitude: *//p'; }
+    signal="$(rms "$work/b.mp4/native/.sound.wav")"
+    apart="$(rms -m "$work/b.mp4/native/.sound.wav" -v -1 "$work/b.mp4/windows/.sound.wav")"
+    awk -v s="$signal" -v d="$apart" 'BEGIN { exit !(s > 0.01 && d * 31.6 < s) }' ||
+      fail "b.mp4's sound is too far from the native one (RMS $apart against $signal)"
     ;;
   *)
     echo "program_test.sh: no group $group"

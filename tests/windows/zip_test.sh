@@ -27,8 +27,9 @@ for file in zunk.exe zunk.mod SDL2.dll zunk-recorder.dll README.txt licences/zun
   licences/FFmpeg-GPL-2.txt licences/x264.txt; do
   [[ -f "${top[0]}/$file" ]] || fail "the zip has no $file"
 done
-# Every DLL the program and the recorder import is Windows' own or in the zip.
-for binary in zunk.exe zunk-recorder.dll; do
+# Every DLL the program, the recorder and the DLLs import is Windows' own or
+# in the zip.
+for binary in $(cd "${top[0]}" && ls ./*.exe ./*.dll); do
   while read -r dll; do
     [[ -f "${top[0]}/$dll" ]] && continue
     [[ "${dll,,}" =~ ^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|winmm|imm32|version|setupapi|msvcrt|ws2_32|bcrypt|secur32|ucrtbase)\.dll$ ]] ||
