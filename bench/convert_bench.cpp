@@ -15,6 +15,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "host/picture/picture_converter.h"
 #include "host/recorder/record_scaler.h"
 
 namespace {
@@ -64,7 +65,7 @@ void BM_Swscale(benchmark::State& state) {
   uint8_t* dst[4] = {out.y.data(), out.u.data(), out.v.data(), nullptr};
   int dst_stride[4] = {w, w / 2, w / 2, 0};
   for (auto _ : state) {
-    host::PictureToRgb32(busy.picture(), rgb.data(), 320);
+    host::ConvertPicture(busy.picture(), rgb.data(), 320);
     const uint8_t* src[4] = {reinterpret_cast<const uint8_t*>(rgb.data()), nullptr, nullptr,
                              nullptr};
     int src_stride[4] = {320 * 4, 0, 0, 0};
@@ -79,7 +80,7 @@ void BM_PictureToRgb32(benchmark::State& state) {
   BusyPicture busy;
   std::vector<uint32_t> rgb(64000);
   for (auto _ : state) {
-    host::PictureToRgb32(busy.picture(), rgb.data(), 320);
+    host::ConvertPicture(busy.picture(), rgb.data(), 320);
     benchmark::DoNotOptimize(rgb.data());
   }
 }

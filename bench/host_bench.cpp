@@ -239,7 +239,7 @@ void BM_TraceCrcUpdated(benchmark::State& state) {
   host::PictureCrc crc;
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(crc.Frame(show.pictures[i].frame.data()));
+    benchmark::DoNotOptimize(crc.Of(show.pictures[i].view()));
     i = (i + 1) % show.pictures.size();
   }
 }

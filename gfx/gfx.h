@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/machine.h"
+
 namespace gfx {
 
 // One DAC entry, 6-bit components 0..63.
@@ -13,9 +15,9 @@ struct TColor {
   uint8_t R = 0, G = 0, B = 0;
   friend bool operator==(const TColor&, const TColor&) = default;
 };
-// 256 entries in DAC order: 768 bytes.
-using TPalette = std::array<TColor, 256>;
-static_assert(sizeof(TPalette) == 768);
+// The DAC's entries in order, its bytes as the ports take them.
+using TPalette = std::array<TColor, machine::kDacEntries>;
+static_assert(sizeof(TPalette) == machine::kDacSize);
 
 // Milliseconds every fade step waits. 0 at start; SetMCGA resets it to 0.
 extern uint16_t FadeDelay;

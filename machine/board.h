@@ -17,8 +17,8 @@ namespace machine {
 // What the VGA output carries at one retrace: the frame buffer and the DAC as
 // they stood when the retrace began.
 struct Picture {
-  const uint8_t* frame;  // 64,000 bytes, one palette index per pixel
-  const uint8_t* dac;    // 768 bytes, red, green, blue per entry, 6-bit values
+  const uint8_t* frame;  // kVideoMemorySize bytes, one palette index per pixel
+  const uint8_t* dac;    // kDacSize bytes, red, green, blue per entry, 6-bit values
   // The tick at which the retrace was due: RetraceTick(k) on the VGA's own
   // schedule, or the host's refresh it followed. The latch stamp minus this
   // is how late the picture was taken (always 0 on the virtual clock).

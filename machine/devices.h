@@ -18,7 +18,7 @@ namespace machine::detail {
 struct Vga {
   uint8_t mode = kModeText;
   std::array<uint8_t, kVideoMemorySize> vram{};
-  std::array<uint8_t, 768> dac{};
+  std::array<uint8_t, kDacSize> dac{};
   uint8_t write_index = 0;
   uint8_t read_index = 0;
   uint8_t write_component = 0;  // 0 red, 1 green, 2 blue

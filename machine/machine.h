@@ -47,7 +47,9 @@ inline constexpr uint16_t kPicMask = 0x21;         // 8259 mask register; bit 1 
 inline constexpr uint16_t kDacReadIndex = 0x3C7;   // write: index of the next read
 inline constexpr uint16_t kDacWriteIndex = 0x3C8;  // write: index of the next write
 inline constexpr uint16_t kDacData = 0x3C9;        // red, green, blue; then index + 1
-inline constexpr uint16_t kInputStatus1 = 0x3DA;   // bit 3: vertical retrace
+inline constexpr int kDacEntries = 256;
+inline constexpr size_t kDacSize = 3 * kDacEntries;  // bytes: red, green, blue per entry, 0..63
+inline constexpr uint16_t kInputStatus1 = 0x3DA;     // bit 3: vertical retrace
 inline constexpr uint8_t kVRetraceBit = 0x08;
 inline constexpr uint8_t kKeyboardIrqBit = 0x02;
 
@@ -65,7 +67,11 @@ uint8_t PortInWhile(uint16_t port, uint8_t mask, uint8_t match);
 // --- Video BIOS and video memory ----------------------------------------
 inline constexpr uint8_t kModeText = 0x03;
 inline constexpr uint8_t kMode13h = 0x13;
-inline constexpr size_t kVideoMemorySize = 64000;  // mode 13h: 320x200, byte 320*y + x
+// Mode 13h's picture: 320x200 pixels, one byte each (a palette index), pixel
+// (x, y) at byte kScreenWidth * y + x.
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr size_t kVideoMemorySize = size_t{kScreenWidth} * kScreenHeight;  // 64,000
 
 // INT 10h, AH = 0. Mode 13h clears video memory and all 256 DAC entries to 0
 // and restarts the dot clock at t = 0; mode 3 ends the picture output.

@@ -11,6 +11,7 @@
 #include "host/desktop/window/picture_mailbox.h"
 #include "host/desktop/window/window_monitor.h"
 #include "host/picture/picture_converter.h"
+#include "host/picture/picture_history.h"
 #include "host/picture/picture_queue.h"
 #include "host/picture/scaler.h"
 
@@ -32,18 +33,19 @@ int Widen(int v) {
 }
 
 TEST(PictureConverter, EverySixBitLevelOfEveryChannelThroughItsOwnEntry) {
-  std::array<uint8_t, 768> dac{};
-  std::vector<uint8_t> frame(host::kPicturePixels);
+  std::array<uint8_t, machine::kDacSize> dac{};
+  std::vector<uint8_t> frame(machine::kVideoMemorySize);
   // Entry i has different levels in its three channels, so a swap shows.
   for (int i = 0; i < 256; ++i) {
     dac[3 * i] = static_cast<uint8_t>(i % 64);
     dac[3 * i + 1] = static_cast<uint8_t>((i * 5 + 3) % 64);
     dac[3 * i + 2] = static_cast<uint8_t>((i * 11 + 7) % 64);
   }
-  for (int p = 0; p < host::kPicturePixels; ++p) frame[p] = static_cast<uint8_t>(p * 7 + p / 320);
+  for (size_t p = 0; p < machine::kVideoMemorySize; ++p)
+    frame[p] = static_cast<uint8_t>(p * 7 + p / 320);
   auto out = std::make_unique<RgbPicture>();
   host::ConvertPicture({frame.data(), dac.data()}, *out);
-  for (int p = 0; p < host::kPicturePixels; ++p) {
+  for (size_t p = 0; p < machine::kVideoMemorySize; ++p) {
     const uint8_t* e = &dac[3 * frame[p]];
     ASSERT_EQ((*out)[p], Rgb(Widen(e[0]), Widen(e[1]), Widen(e[2]))) << "pixel " << p;
   }
@@ -62,10 +64,113 @@ void DistinctPalette(host::IndexedPicture& p) {
   }
 }
 
+// Whether `changes` names every row (and the DAC) in which `after` differs
+// from `before`.
+testing::AssertionResult Covers(const host::PictureChanges& changes, const IndexedPicture& before,
+                                const IndexedPicture& after) {
+  if (!changes.dac && before.dac != after.dac) return testing::AssertionFailure() << "the DAC";
+  constexpr int kWidth = machine::kScreenWidth;
+  for (int y = 0; y < machine::kScreenHeight; ++y) {
+    auto row = before.frame.begin() + y * kWidth;
+    if (!changes.rows[y] && !std::equal(row, row + kWidth, after.frame.begin() + y * kWidth)) {
+      return testing::AssertionFailure() << "row " << y;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// One retrace's change to the VGA's picture, as the show makes them.
+void Change(IndexedPicture& vga, std::mt19937& random, uint64_t k) {
+  switch (random() % 4) {
+    case 0:  // a few pixels of a few rows, as stars move
+      for (int i = 0; i < 5; ++i) vga.frame[random() % vga.frame.size()] ^= 0x5A;
+      break;
+    case 1:  // the palette
+      vga.dac[random() % vga.dac.size()] = static_cast<uint8_t>(random() % 64);
+      break;
+    case 2:  // a whole band
+      std::fill_n(vga.frame.begin() + (random() % 184) * machine::kScreenWidth,
+                  16 * machine::kScreenWidth, static_cast<uint8_t>(k));
+      break;
+    default:  // nothing: the same picture again
+      break;
+  }
+}
+
+// Against a full comparison: the history keeps the newest picture, a new
+// generation exactly when it differs from the one before, and what changed
+// since any earlier generation is exactly the rows (and the DAC) that
+// differed from their picture before in some generation after it.
+TEST(PictureHistory, WhatChangedSinceAnyGenerationAgainstAFullComparison) {
+  constexpr int kWidth = machine::kScreenWidth;
+  host::PictureHistory history;
+  auto vga = std::make_unique<IndexedPicture>();
+  DistinctPalette(*vga);
+  auto last = std::make_unique<IndexedPicture>();              // the newest generation's picture
+  std::array<uint64_t, machine::kScreenHeight> row_changed{};  // generation of the last change
+  uint64_t dac_changed = 0, generation = 0;
+  std::mt19937 random(7);
+  EXPECT_EQ(history.generation(), 0u);
+  for (uint64_t k = 0; k < 400; ++k) {
+    Change(*vga, random, k);
+    bool differs = k == 0;
+    for (int y = 0; y < machine::kScreenHeight; ++y) {
+      auto row = vga->frame.begin() + y * kWidth;
+      if (k == 0 || !std::equal(row, row + kWidth, last->frame.begin() + y * kWidth)) {
+        row_changed[y] = generation + 1;
+        differs = true;
+      }
+    }
+    if (k == 0 || vga->dac != last->dac) dac_changed = generation + 1, differs = true;
+    ASSERT_EQ(history.Update(vga->view()), differs) << "retrace " << k;
+    if (differs) *last = *vga, ++generation;
+    ASSERT_EQ(history.generation(), generation);
+    ASSERT_TRUE(history.picture().frame == vga->frame && history.picture().dac == vga->dac);
+    EXPECT_TRUE(history.ChangedSince(0).rows.all()) << "none taken yet";
+    for (uint64_t g : {generation - 1, 1 + random() % generation, generation}) {
+      const host::PictureChanges since = history.ChangedSince(g);
+      ASSERT_EQ(since.dac, dac_changed > g) << "retrace " << k << ", since " << g;
+      for (int y = 0; y < machine::kScreenHeight; ++y) {
+        ASSERT_EQ(since.rows[y], row_changed[y] > g)
+            << "retrace " << k << ", since " << g << ", row " << y;
+      }
+    }
+  }
+  // After a mode set the next picture is all new, even the same one.
+  history.Forget();
+  ASSERT_TRUE(history.Update(vga->view()));
+  EXPECT_TRUE(history.ChangedSince(generation).rows.all());
+}
+
+// Told where to look, the history compares only there; what it keeps then
+// holds what it was told changed, so a consumer's look at picture() between
+// Compare and Keep sees the bytes of before.
+TEST(PictureHistory, LooksOnlyWhereItIsTold) {
+  host::PictureHistory history;
+  auto vga = std::make_unique<IndexedPicture>();
+  history.Update(vga->view());
+  vga->frame[5 * machine::kScreenWidth + 3] = 1;
+  vga->frame[9 * machine::kScreenWidth + 7] = 2;
+  vga->dac[10] = 3;
+  host::PictureChanges look;
+  look.rows.set(9);
+  const host::PictureChanges changes = history.Compare(vga->view(), look);
+  EXPECT_FALSE(changes.dac);
+  EXPECT_FALSE(changes.rows[5]);
+  EXPECT_TRUE(changes.rows[9]);
+  EXPECT_EQ(changes.rows.count(), 1u);
+  EXPECT_EQ(history.picture().frame[9 * machine::kScreenWidth + 7], 0) << "not kept yet";
+  ASSERT_TRUE(history.Keep(vga->view(), changes));
+  EXPECT_EQ(history.picture().frame[9 * machine::kScreenWidth + 7], 2);
+  EXPECT_EQ(history.picture().frame[5 * machine::kScreenWidth + 3], 0) << "left out";
+  EXPECT_FALSE(history.Keep(vga->view(), {})) << "no change, no generation";
+  EXPECT_EQ(history.generation(), 2u);
+}
+
 // The show's side and the main thread's, one step at a time: whatever was
-// skipped, a picture taken is exactly the latest one latched, and what it
-// says it changed covers every row (and the DAC) that differs from the
-// picture taken before it.
+// skipped, a picture taken is exactly the latest one latched, whole (the
+// mailbox's buffers take only what changed since the picture each held),
+// taken once, and told what changed since the picture taken before it.
 TEST(WindowMonitor, TheMainThreadTakesTheLatestPictureWhole) {
   host::PictureMailbox mailbox;
   host::WindowMonitor monitor(mailbox, nullptr);
@@ -75,32 +180,14 @@ TEST(WindowMonitor, TheMainThreadTakesTheLatestPictureWhole) {
   std::unique_ptr<IndexedPicture> before;  // the picture taken last
   monitor.ModeSet(0x13, 0);
   for (uint64_t k = 0; k < 400; ++k) {
-    switch (random() % 4) {
-      case 0:  // a few pixels of a few rows, as stars move
-        for (int i = 0; i < 5; ++i) vga->frame[random() % vga->frame.size()] ^= 0x5A;
-        break;
-      case 1:  // the palette
-        vga->dac[random() % vga->dac.size()] = static_cast<uint8_t>(random() % 64);
-        break;
-      case 2:  // a whole band
-        std::fill_n(vga->frame.begin() + (random() % 184) * 320, 16 * 320, static_cast<uint8_t>(k));
-        break;
-      default:  // nothing: the same picture again
-        break;
-    }
+    Change(*vga, random, k);
     monitor.Retrace(k, 0, vga->view());
     if (random() % 3 == 0) continue;  // the main thread is busy: this one is skipped
     if (const IndexedPicture* taken = mailbox.Take()) {
       ASSERT_TRUE(taken->frame == vga->frame && taken->dac == vga->dac) << "retrace " << k;
       const host::PictureChanges& changes = mailbox.TakenChanges();
       if (before) {
-        EXPECT_TRUE(changes.dac || before->dac == taken->dac) << "retrace " << k;
-        for (int y = 0; y < 200; ++y) {
-          bool same =
-              std::equal(taken->frame.begin() + y * 320, taken->frame.begin() + y * 320 + 320,
-                         before->frame.begin() + y * 320);
-          ASSERT_TRUE(changes.rows[y] || same) << "retrace " << k << ", row " << y;
-        }
+        ASSERT_TRUE(Covers(changes, *before, *taken)) << "retrace " << k;
       } else {
         EXPECT_TRUE(changes.dac && changes.rows.all()) << "the first picture is all new";
       }
@@ -127,8 +214,7 @@ void QueueRun(size_t capacity) {
     // Up to six retraces latched ahead between two refreshes (more than the
     // queue holds), as after a hidden tab.
     for (int n = static_cast<int>(random() % 7); n > 0; --n, ++k) {
-      if (random() % 2) vga->frame[random() % vga->frame.size()] ^= 0x5A;
-      if (random() % 5 == 0) vga->dac[random() % vga->dac.size()] ^= 0x15;
+      Change(*vga, random, k);
       machine::Picture picture = vga->view();
       picture.due = 1000 * k;
       queue.Push(k, picture);
@@ -149,17 +235,10 @@ void QueueRun(size_t capacity) {
     ASSERT_EQ(taken->due, 1000 * due_k);
     const IndexedPicture& expected = pushed[due_k];
     ASSERT_TRUE(taken->picture.frame == expected.frame && taken->picture.dac == expected.dac);
-    const host::PictureChanges& changes = taken->changes;
     if (before) {
-      EXPECT_TRUE(changes.dac || before->dac == expected.dac) << "refresh " << refresh;
-      for (int y = 0; y < 200; ++y) {
-        bool same =
-            std::equal(expected.frame.begin() + y * 320, expected.frame.begin() + y * 320 + 320,
-                       before->frame.begin() + y * 320);
-        ASSERT_TRUE(changes.rows[y] || same) << "refresh " << refresh << ", row " << y;
-      }
+      ASSERT_TRUE(Covers(taken->changes, *before, expected)) << "refresh " << refresh;
     } else {
-      EXPECT_TRUE(changes.dac && changes.rows.all()) << "the first picture is all new";
+      EXPECT_TRUE(taken->changes.dac && taken->changes.rows.all()) << "the first is all new";
     }
     if (!before) before = std::make_unique<IndexedPicture>();
     *before = expected;

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "host/picture/picture_converter.h"
 #include "host/recorder/record_media.h"
 #include "host/recorder/record_progress.h"
 #include "host/recorder/record_request.h"
@@ -182,10 +183,10 @@ TEST(YuvScaler, AtOtherSizesNoRowOrColumnWeighsMore) {
   }
 }
 
-TEST(PictureToRgb32, DacThroughTheSixToEightBitRule) {
+TEST(PictureConverter, RowsAStrideApartAsTheEncoderTakesThem) {
   Fixture fixture;
   std::vector<uint32_t> rgb(330 * 200);
-  host::PictureToRgb32(fixture.picture(), rgb.data(), 330);
+  host::ConvertPicture(fixture.picture(), rgb.data(), 330);
   for (int y = 0; y < 200; y += 7) {
     for (int x = 0; x < 320; x += 3) {
       const uint8_t* e = fixture.entry(x, y);

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(PictureCrc, EqualsThePlainCrcPictureAfterPicture) {
-  std::vector<uint8_t> frame(machine::kVideoMemorySize), dac(768);
+  std::vector<uint8_t> frame(machine::kVideoMemorySize), dac(machine::kDacSize);
   std::mt19937 random(7);
   auto any = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
   auto byte = [&] { return static_cast<uint8_t>(any(256)); };
@@ -30,9 +30,12 @@ TEST(PictureCrc, EqualsThePlainCrcPictureAfterPicture) {
        }},
       {"the frame's first and last bytes",
        [](auto& f, auto&, size_t, uint8_t v) { f.front() ^= v | 1, f.back() ^= v | 2; }},
-      {"either side of a block's edge",
+      {"either side of a row's edge",
        [](auto& f, auto&, size_t, uint8_t v) { f[2559] ^= v | 1, f[2560] ^= v | 4; }},
-      {"one DAC component", [](auto&, auto& d, size_t at, uint8_t v) { d[at % 768] ^= v | 1; }},
+      {"either side of a block's edge inside a row",
+       [](auto& f, auto&, size_t, uint8_t v) { f[1087] ^= v | 1, f[1088] ^= v | 4; }},
+      {"one DAC component",
+       [](auto&, auto& d, size_t at, uint8_t v) { d[at % machine::kDacSize] ^= v | 1; }},
       {"a pixel changed and changed back",
        [](auto& f, auto&, size_t at, uint8_t) { f[at] ^= 0x80, f[at] ^= 0x80; }},
   };
@@ -46,18 +49,20 @@ TEST(PictureCrc, EqualsThePlainCrcPictureAfterPicture) {
       edit(frame, dac, any(frame.size()), byte());
     }
     machine::Picture picture{frame.data(), dac.data()};
-    ASSERT_EQ(crc.Frame(frame.data()), host::FrameCrc(picture)) << "step " << step << ": " << name;
-    ASSERT_EQ(crc.Dac(dac.data()), host::DacCrc(picture)) << "step " << step << ": " << name;
+    const host::PictureCrc::Sums sums = crc.Of(picture);
+    ASSERT_EQ(sums.frame, host::FrameCrc(picture)) << "step " << step << ": " << name;
+    ASSERT_EQ(sums.dac, host::DacCrc(picture)) << "step " << step << ": " << name;
   }
 }
 
 TEST(PictureCrc, FirstPictureAllZero) {
   // Nothing summed yet must not pass for an all-zero frame already summed.
-  std::vector<uint8_t> frame(machine::kVideoMemorySize), dac(768);
+  std::vector<uint8_t> frame(machine::kVideoMemorySize), dac(machine::kDacSize);
   machine::Picture picture{frame.data(), dac.data()};
   host::PictureCrc crc;
-  EXPECT_EQ(crc.Frame(frame.data()), host::FrameCrc(picture));
-  EXPECT_EQ(crc.Dac(dac.data()), host::DacCrc(picture));
+  const host::PictureCrc::Sums sums = crc.Of(picture);
+  EXPECT_EQ(sums.frame, host::FrameCrc(picture));
+  EXPECT_EQ(sums.dac, host::DacCrc(picture));
 }
 
 }  // namespace

@@ -27,12 +27,14 @@
 #include <vector>
 
 #include "host/desktop/window/presenter.h"
+#include "host/desktop/window/x_error_trap.h"
 #include "host/picture/picture_converter.h"
 #include "host/picture/scaler.h"
 #include "machine/machine.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -321,9 +323,10 @@ TEST_F(WindowTest, EveryWayOfPresentingDrawsThePictureExactlyInItsPlace) {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     std::unique_ptr<host::Presenter> presenter;
     if (way == kRenderer) {
-      SDL_Renderer* r = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE);
+      host::SdlOwned<SDL_Renderer> r(
+          SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
       ASSERT_NE(r, nullptr) << SDL_GetError();
-      presenter = host::MakeRendererPresenter(r);
+      presenter = host::MakeRendererPresenter(std::move(r));
     } else if (way == kShm) {
       presenter = host::MakeShmPresenter(window.get());
       ASSERT_NE(presenter, nullptr) << "Xvfb shares memory with its clients";
@@ -408,6 +411,57 @@ Lit LitPixels(const std::vector<uint32_t>& screen, int w, host::Rect r) {
   }
   if (lit.count > 0) lit.box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   return lit;
+}
+
+// The errors the handler before the trap was given.
+std::vector<unsigned char> passed_on;
+int PassOn(Display*, XErrorEvent* error) {
+  passed_on.push_back(error->request_code);
+  return 0;
+}
+
+// A trap takes only its request's errors on its display; every other error,
+// on its display or another, reaches the handler that was in place, and that
+// handler is back once the trap is gone.
+TEST_F(WindowTest, AnXErrorTrapTakesOnlyItsRequestOnItsDisplay) {
+  Display* a = XOpenDisplay(display().c_str());
+  Display* b = XOpenDisplay(display().c_str());
+  ASSERT_TRUE(a != nullptr && b != nullptr);
+  const Window missing = 0x7FFFFF;  // no window of either connection
+  auto before = XSetErrorHandler(PassOn);
+  struct Case {
+    const char* what;
+    Display* on;
+    bool destroy;  // XDestroyWindow, the trapped request; else XUnmapWindow
+    bool refused;
+  };
+  for (const Case& c : {Case{"its request on its display", a, true, true},
+                        Case{"another request on its display", a, false, false},
+                        Case{"its request on another display", b, true, false}}) {
+    SCOPED_TRACE(c.what);
+    passed_on.clear();
+    bool refused = false;
+    {
+      host::XErrorTrap trap(a, X_DestroyWindow);
+      if (c.destroy) {
+        XDestroyWindow(c.on, missing);
+      } else {
+        XUnmapWindow(c.on, missing);
+      }
+      XSync(c.on, False);
+      XSync(a, False);
+      refused = trap.refused();
+    }
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(passed_on.size(), c.refused ? 0u : 1u);
+  }
+  passed_on.clear();
+  XDestroyWindow(a, missing);
+  XSync(a, False);
+  EXPECT_EQ(passed_on, std::vector<unsigned char>{X_DestroyWindow}) << "the handler is back";
+  XSetErrorHandler(before);
+  XCloseDisplay(b);
+  XCloseDisplay(a);
 }
 
 TEST_F(WindowTest, TheShowFillsItsWindowAndKeeps4To3InAnyOther) {

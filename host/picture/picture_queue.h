@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/picture/picture_converter.h"
+#include "host/picture/picture_history.h"
 #include "machine/board.h"
 
 namespace host {
@@ -18,13 +19,15 @@ class PictureQueue {
  public:
   struct Entry {
     IndexedPicture picture;
-    PictureChanges changes;  // against the picture before it
+    PictureChanges changes;  // since the picture taken before it, once taken
     uint64_t k = 0;
     machine::Tick due = 0;
+    uint64_t generation = 0;  // the picture's in the history
+    PictureGenerations generations;
   };
 
   // Room for `capacity` pictures not yet taken: more than are latched ahead
-  // of the screen. When it is full the oldest goes, its changes passed on.
+  // of the screen. When it is full the oldest goes.
   explicit PictureQueue(size_t capacity);
 
   void Push(uint64_t k, const machine::Picture& picture);
@@ -40,13 +43,12 @@ class PictureQueue {
  private:
   Entry& At(size_t i) { return slots_[(first_ + i) % slots_.size()]; }
   const Entry& At(size_t i) const { return slots_[(first_ + i) % slots_.size()]; }
-  void DropFirst();
 
   std::vector<Entry> slots_;
   size_t first_ = 0;
   size_t count_ = 0;
-  IndexedPicture latest_;                           // the newest pushed
-  PictureChanges carried_ = PictureChanges::All();  // for the next pushed
+  PictureHistory history_;
+  uint64_t taken_ = 0;  // the generation of the picture taken last
 };
 
 }  // namespace host

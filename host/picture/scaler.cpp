@@ -83,30 +83,30 @@ std::vector<SharpScaler::Tap> SharpScaler::Taps(int n, int m) {
 void SharpScaler::Configure(Rect area, Pixels pixels) {
   area_ = area;
   pixels_ = pixels;
-  columns_ = Taps(kPictureWidth, area.w);
-  rows_ = Taps(kPictureHeight, area.h);
+  columns_ = Taps(machine::kScreenWidth, area.w);
+  rows_ = Taps(machine::kScreenHeight, area.h);
   edges_.clear();
   for (int x = 0; x < area.w; ++x) {
     if (columns_[x].weight != 0) edges_.push_back(x);
   }
-  whole_columns_ = area.w % kPictureWidth == 0 ? area.w / kPictureWidth : 0;
+  whole_columns_ = area.w % machine::kScreenWidth == 0 ? area.w / machine::kScreenWidth : 0;
   // Output columns are in source order: those that read source columns
   // a..b run from first_column_[a - 1] (a blend reads its right neighbour)
   // to last_column_[b].
-  first_column_.assign(kPictureWidth, area.w);
-  last_column_.assign(kPictureWidth, -1);
+  first_column_.assign(machine::kScreenWidth, area.w);
+  last_column_.assign(machine::kScreenWidth, -1);
   for (int c = 0; c < area.w; ++c) {
     int x = columns_[c].index;
     first_column_[x] = std::min(first_column_[x], c);
     last_column_[x] = c;
   }
-  for (int x = kPictureWidth - 2; x >= 0; --x) {
+  for (int x = machine::kScreenWidth - 2; x >= 0; --x) {
     first_column_[x] = std::min(first_column_[x], first_column_[x + 1]);
   }
-  for (int x = 1; x < kPictureWidth; ++x)
+  for (int x = 1; x < machine::kScreenWidth; ++x)
     last_column_[x] = std::max(last_column_[x], last_column_[x - 1]);
   widened_.assign(static_cast<size_t>(2) * area.w, 0);
-  last_valid_ = false;
+  last_.Forget();
 }
 
 // Output columns lo..hi of one picture row: each takes its source pixel's
@@ -138,19 +138,18 @@ void SharpScaler::Widen(const uint8_t* src, const ScreenPalette& palette, uint32
   }
 }
 
-// The source columns of row y that differ from the last picture scaled:
+// The source columns of row y, which differs from the last picture scaled:
 // compared 16 bytes at a time (memcmp of a fixed 16 is one vector compare),
 // then byte by byte inside the block.
 SharpScaler::Span SharpScaler::Changed(const IndexedPicture& picture, int y) const {
   constexpr int kBlock = 16;
-  static_assert(kPictureWidth % kBlock == 0);
-  const uint8_t* now = picture.frame.data() + y * kPictureWidth;
-  const uint8_t* was = last_.frame.data() + y * kPictureWidth;
-  if (std::memcmp(now, was, kPictureWidth) == 0) return {1, 0};
+  static_assert(machine::kScreenWidth % kBlock == 0);
+  const uint8_t* now = picture.frame.data() + y * machine::kScreenWidth;
+  const uint8_t* was = last_.picture().frame.data() + y * machine::kScreenWidth;
   auto same = [&](int x) { return std::memcmp(now + x, was + x, kBlock) == 0; };
   int lo = 0;
   while (same(lo)) lo += kBlock;
-  int hi = kPictureWidth - kBlock;
+  int hi = machine::kScreenWidth - kBlock;
   while (same(hi)) hi -= kBlock;
   hi += kBlock - 1;
   while (now[lo] == was[lo]) ++lo;
@@ -177,33 +176,31 @@ const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture, uint3
 const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture,
                                             const PictureChanges& changes, uint32_t* out,
                                             int pitch) {
-  const bool all = !last_valid_ || (changes.dac && picture.dac != last_.dac);
+  // Everything after an Invalidate (then the history says all is new) or
+  // with a new palette.
+  const PictureChanges found = last_.Compare(picture.view(), changes);
+  const bool all = found.dac;
   // A picture that changed nothing writes nothing, and needs no palette.
-  if (!all && changes.rows.none()) {
+  if (!all && found.rows.none()) {
     written_.clear();
     return written_;
   }
   const ScreenPalette palette = Palette(picture);
-  std::array<Span, kPictureHeight> changed;
-  for (int y = 0; y < kPictureHeight; ++y) {
-    Span source = all               ? Span{0, kPictureWidth - 1}
-                  : changes.rows[y] ? Changed(picture, y)
-                                    : Span{1, 0};
+  std::array<Span, machine::kScreenHeight> changed;
+  for (int y = 0; y < machine::kScreenHeight; ++y) {
+    Span source = all             ? Span{0, machine::kScreenWidth - 1}
+                  : found.rows[y] ? Changed(picture, y)
+                                  : Span{1, 0};
     changed[y] = Columns(source);
-    if (source.lo > source.hi) continue;
-    const uint8_t* src = picture.frame.data() + y * kPictureWidth;
-    std::copy(src + source.lo, src + source.hi + 1,
-              last_.frame.data() + y * kPictureWidth + source.lo);
   }
-  last_.dac = picture.dac;
-  last_valid_ = true;
+  last_.Keep(picture.view(), found);
 
   // A picture row is read by its own output rows and by the blended rows
   // next to it: it is widened over what any of them write.
   auto needed = [&](int y) {
     Span s = changed[y];
     for (int n : {y - 1, y + 1}) {
-      if (n < 0 || n >= kPictureHeight || changed[n].lo > changed[n].hi) continue;
+      if (n < 0 || n >= machine::kScreenHeight || changed[n].lo > changed[n].hi) continue;
       s = s.lo <= s.hi ? Span{std::min(s.lo, changed[n].lo), std::max(s.hi, changed[n].hi)}
                        : changed[n];
     }
@@ -214,7 +211,7 @@ const std::vector<Rect>& SharpScaler::Scale(const IndexedPicture& picture,
     uint32_t* row = widened_.data() + static_cast<size_t>(y & 1) * area_.w;
     if (held[y & 1] != y) {
       Span s = needed(y);
-      Widen(picture.frame.data() + y * kPictureWidth, palette, row, s.lo, s.hi);
+      Widen(picture.frame.data() + y * machine::kScreenWidth, palette, row, s.lo, s.hi);
       held[y & 1] = y;
     }
     return row;
@@ -271,7 +268,7 @@ void SharpScaler::Note(int y, int x0, int x1) {
 }
 
 void SharpScaler::Invalidate() {
-  last_valid_ = false;
+  last_.Forget();
 }
 
 }  // namespace host

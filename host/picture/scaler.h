@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/picture/picture_converter.h"
+#include "host/picture/picture_history.h"
 
 namespace host {
 
@@ -92,8 +93,7 @@ class SharpScaler {
   std::vector<int> first_column_;  // per source column, the first output column reading it
   std::vector<int> last_column_;   // and the last
   std::vector<uint32_t> widened_;  // two picture rows, area_.w wide: an even one and an odd one
-  IndexedPicture last_;            // the picture the output holds
-  bool last_valid_ = false;
+  PictureHistory last_;            // the picture the output holds
   std::vector<Rect> written_;
 };
 

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "host/picture/same_bytes.h"
+
 namespace host {
 namespace {
 
@@ -44,16 +46,6 @@ uint64_t Word(const uint8_t* bytes) {
   return word;
 }
 
-// Whether two blocks hold the same bytes: a word at a time and without an
-// early exit, so that it vectorises (memcmp is a byte loop in wasm's C
-// library).
-template <size_t Bytes>
-bool Same(const uint8_t* a, const uint8_t* b) {
-  uint64_t any = 0;
-  for (size_t i = 0; i < Bytes; i += 8) any |= Word(a + i) ^ Word(b + i);
-  return any == 0;
-}
-
 }  // namespace
 
 PictureCrc::PictureCrc() {
@@ -90,42 +82,46 @@ uint32_t PictureCrc::AfterBlocks(uint32_t reg, size_t blocks) const {
   return reg;
 }
 
-uint32_t PictureCrc::Frame(const uint8_t* frame) {
-  if (!frame_valid_) {
-    std::memcpy(frame_.data(), frame, frame_.size());
-    frame_crc_ = Crc(frame_.data(), frame_.size());
-    frame_valid_ = true;
-    return frame_crc_;
+PictureCrc::Sums PictureCrc::Of(const machine::Picture& picture) {
+  const PictureChanges changes = history_.Compare(picture);
+  if (changes.rows.all()) {  // the first picture, or one seen long ago
+    frame_crc_ = Crc(picture.frame, machine::kVideoMemorySize);
+  } else if (changes.rows.any()) {
+    frame_crc_ ^= Difference(picture.frame, changes);
   }
-  // The register over (last picture XOR this one), up to the end of the
-  // block before `at` less the `passed` blocks that did not change.
-  uint32_t reg = 0;
-  size_t passed = 0;
-  for (size_t at = 0; at < frame_.size(); at += kBlock) {
-    uint8_t* kept = frame_.data() + at;
-    if (Same<kBlock>(frame + at, kept)) {
-      ++passed;
-      continue;
-    }
-    reg = AfterBlocks(reg, passed + 1);
-    passed = 0;
-    for (size_t w = 0; w < kWords; ++w) {
-      uint64_t difference = Word(frame + at + 8 * w) ^ Word(kept + 8 * w);
-      if (difference != 0) reg ^= Apply(tables_->word_at[w], difference);
-    }
-    std::memcpy(kept, frame + at, kBlock);
-  }
-  frame_crc_ ^= AfterBlocks(reg, passed);
-  return frame_crc_;
+  if (changes.dac) dac_crc_ = Crc(picture.dac, machine::kDacSize);
+  history_.Keep(picture, changes);
+  return {frame_crc_, dac_crc_};
 }
 
-uint32_t PictureCrc::Dac(const uint8_t* dac) {
-  if (!dac_valid_ || !Same<768>(dac, dac_.data())) {
-    std::memcpy(dac_.data(), dac, dac_.size());
-    dac_crc_ = Crc(dac_.data(), dac_.size());
-    dac_valid_ = true;
+// The register over (last picture XOR this one), up to the end of the block
+// before `at` less the `passed` blocks that did not change; the rows the
+// history found the same are runs of such blocks.
+uint32_t PictureCrc::Difference(const uint8_t* frame, const PictureChanges& changes) const {
+  constexpr size_t kBlocksPerRow = machine::kScreenWidth / kBlock;
+  const uint8_t* kept = history_.picture().frame.data();
+  uint32_t reg = 0;
+  size_t passed = 0;
+  for (int y = 0; y < machine::kScreenHeight; ++y) {
+    if (!changes.rows[y]) {
+      passed += kBlocksPerRow;
+      continue;
+    }
+    for (size_t at = y * machine::kScreenWidth, end = at + machine::kScreenWidth; at < end;
+         at += kBlock) {
+      if (SameBytes(frame + at, kept + at, kBlock)) {
+        ++passed;
+        continue;
+      }
+      reg = AfterBlocks(reg, passed + 1);
+      passed = 0;
+      for (size_t w = 0; w < kWords; ++w) {
+        uint64_t difference = Word(frame + at + 8 * w) ^ Word(kept + at + 8 * w);
+        if (difference != 0) reg ^= Apply(tables_->word_at[w], difference);
+      }
+    }
   }
-  return dac_crc_;
+  return AfterBlocks(reg, passed);
 }
 
 }  // namespace host

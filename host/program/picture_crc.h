@@ -16,23 +16,27 @@
 #include <cstdint>
 #include <memory>
 
-#include "machine/machine.h"
+#include "host/picture/picture_history.h"
+#include "machine/board.h"
 
 namespace host {
 
 class PictureCrc {
  public:
   PictureCrc();
-  // The CRC-32 of the frame buffer's 64,000 bytes.
-  uint32_t Frame(const uint8_t* frame);
-  // The CRC-32 of the DAC's 768 bytes.
-  uint32_t Dac(const uint8_t* dac);
+  // The CRC-32s of the frame buffer's bytes and of the DAC's.
+  struct Sums {
+    uint32_t frame, dac;
+  };
+  // The sums of `picture`, the one after that of the last call.
+  Sums Of(const machine::Picture& picture);
 
  private:
   static constexpr size_t kBlock = 64;
   static constexpr size_t kWords = kBlock / 8;
   static constexpr size_t kBlocks = machine::kVideoMemorySize / kBlock;
   static_assert(kBlocks * kBlock == machine::kVideoMemorySize);
+  static_assert(machine::kScreenWidth % kBlock == 0, "a row is whole blocks");
   static constexpr size_t kPowers = 10;  // runs of up to 2^10 - 1 blocks
   static_assert(kBlocks < (size_t{1} << kPowers));
   // A linear map of the register, or of a word, by its bytes.
@@ -44,13 +48,11 @@ class PictureCrc {
   };
 
   uint32_t AfterBlocks(uint32_t reg, size_t blocks) const;
+  uint32_t Difference(const uint8_t* frame, const PictureChanges& changes) const;
 
-  std::array<uint8_t, machine::kVideoMemorySize> frame_{};  // the frame last summed
+  PictureHistory history_;  // the picture last summed
   uint32_t frame_crc_ = 0;
-  bool frame_valid_ = false;
-  std::array<uint8_t, 768> dac_{};
   uint32_t dac_crc_ = 0;
-  bool dac_valid_ = false;
   std::unique_ptr<const Tables> tables_;
 };
 

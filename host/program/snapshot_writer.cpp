@@ -17,10 +17,12 @@ void WritePng(FILE* out, const machine::Picture& picture) {
     png_destroy_write_struct(&png, nullptr);
     throw std::runtime_error("out of memory writing a PNG");
   }
-  std::vector<uint8_t> rgb(320 * 200 * 3);
-  for (size_t i = 0; i < 320 * 200; ++i) {
-    const uint8_t* entry = picture.dac + picture.frame[i] * 3;
-    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = DacTo8(entry[c]);
+  constexpr int kWidth = machine::kScreenWidth, kHeight = machine::kScreenHeight;
+  std::vector<uint8_t> rgb(machine::kVideoMemorySize * 3);
+  const ScreenPalette palette = ToScreenPalette(picture.dac);
+  for (size_t i = 0; i < machine::kVideoMemorySize; ++i) {
+    const uint32_t colour = palette[picture.frame[i]];
+    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<uint8_t>(colour >> (16 - 8 * c));
   }
   errno = 0;
   if (setjmp(png_jmpbuf(png))) {
@@ -30,10 +32,10 @@ void WritePng(FILE* out, const machine::Picture& picture) {
     throw std::runtime_error(error != 0 ? std::strerror(error) : "the PNG encoder failed");
   }
   png_init_io(png, out);
-  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < 200; ++y) png_write_row(png, rgb.data() + y * 320 * 3);
+  for (int y = 0; y < kHeight; ++y) png_write_row(png, rgb.data() + y * kWidth * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
 }

@@ -37,19 +37,6 @@ YuvLuts BuildLuts(const uint8_t* dac) {
 
 }  // namespace
 
-void PictureToRgb32(const machine::Picture& picture, uint32_t* out, ptrdiff_t stride) {
-  std::array<uint32_t, 256> words;
-  for (int i = 0; i < 256; ++i) {
-    const uint8_t* e = picture.dac + i * 3;
-    words[i] = uint32_t{DacTo8(e[0])} << 16 | uint32_t{DacTo8(e[1])} << 8 | DacTo8(e[2]);
-  }
-  for (int y = 0; y < kVgaHeight; ++y) {
-    const uint8_t* row = picture.frame + y * kVgaWidth;
-    uint32_t* to = out + y * stride;
-    for (int x = 0; x < kVgaWidth; ++x) to[x] = words[row[x]];
-  }
-}
-
 // Output cell i covers [i n / m, (i + 1) n / m) of the source; counted in
 // m-ths of a source cell, that is [i n, i n + n), and source cell j is
 // [j m, j m + m).
@@ -79,20 +66,21 @@ std::vector<YuvScaler::Tap> YuvScaler::AreaTaps(int source, int output) {
 }
 
 YuvScaler::Grid::Grid(int w, int h)
-    : down(AreaTaps(kVgaHeight, h)),
+    : down(AreaTaps(machine::kScreenHeight, h)),
       width(static_cast<size_t>(w)),
-      block(w % kVgaWidth == 0 ? w / kVgaWidth : 0) {
-  for (const Tap& t : AreaTaps(kVgaWidth, w)) {
+      block(w % machine::kScreenWidth == 0 ? w / machine::kScreenWidth : 0) {
+  for (const Tap& t : AreaTaps(machine::kScreenWidth, w)) {
     first.push_back(t.first);
     for (size_t j = 0; j < 3; ++j) share[j].push_back(t.w[j]);
   }
 }
 
 YuvScaler::YuvScaler(int width, int height) : luma_(width, height), chroma_(width / 2, height / 2) {
-  assert(width >= kVgaWidth && height >= kVgaHeight && width % 2 == 0 && height % 2 == 0);
+  assert(width >= machine::kScreenWidth && height >= machine::kScreenHeight && width % 2 == 0 &&
+         height % 2 == 0);
   for (size_t p = 0; p < 2; ++p) {
-    rows88_[p].resize(static_cast<size_t>(kVgaHeight) * width);
-    have88_[p].resize(kVgaHeight);
+    rows88_[p].resize(static_cast<size_t>(machine::kScreenHeight) * width);
+    have88_[p].resize(machine::kScreenHeight);
     line_[p].resize(static_cast<size_t>(width) + 8);
   }
 }
@@ -110,8 +98,9 @@ inline void Fill(uint8_t* cell, uint8_t v, size_t length) {
 
 const uint16_t* YuvScaler::Levels(const uint8_t* src, const Lut& lut, size_t plane) {
   uint16_t* level = level_[plane].data();
-  for (int x = 0; x < kVgaWidth; ++x) level[x] = lut[src[x]];
-  level[kVgaWidth] = level[kVgaWidth + 1] = 0;  // the shares past the last pixel are 0
+  for (int x = 0; x < machine::kScreenWidth; ++x) level[x] = lut[src[x]];
+  level[machine::kScreenWidth] = level[machine::kScreenWidth + 1] =
+      0;  // the shares past the last pixel are 0
   return level;
 }
 
@@ -120,7 +109,7 @@ const uint16_t* YuvScaler::Row88(const uint8_t* frame, const Lut& lut, const Gri
                                  size_t plane, int y) {
   uint16_t* const row = rows88_[plane].data() + static_cast<size_t>(y) * grid.width;
   if (have88_[plane][y]) return row;
-  const uint16_t* const level = Levels(frame + y * kVgaWidth, lut, plane);
+  const uint16_t* const level = Levels(frame + y * machine::kScreenWidth, lut, plane);
   have88_[plane][y] = true;
   const uint16_t* const first = grid.first.data();
   const uint16_t *const w0 = grid.share[0].data(), *const w1 = grid.share[1].data(),
@@ -141,7 +130,7 @@ const uint16_t* YuvScaler::Row88(const uint8_t* frame, const Lut& lut, const Gri
 // An output row inside source row y alone.
 template <size_t N>
 void YuvScaler::PureRow(Job<N>& job, const Grid& grid, int y, const std::array<uint8_t*, N>& to) {
-  const uint8_t* src = job.frame + y * kVgaWidth;
+  const uint8_t* src = job.frame + y * machine::kScreenWidth;
   if (grid.block > 0) {
     // An exact multiple: every pixel a block of the same width, made in the
     // scratch line and copied out.
@@ -149,7 +138,7 @@ void YuvScaler::PureRow(Job<N>& job, const Grid& grid, int y, const std::array<u
     for (size_t p = 0; p < N; ++p) {
       uint8_t* const line = line_[p].data();
       const uint8_t* const lut8 = job.lut8[p].data();
-      for (int x = 0; x < kVgaWidth; ++x) Fill(line + x * block, lut8[src[x]], block);
+      for (int x = 0; x < machine::kScreenWidth; ++x) Fill(line + x * block, lut8[src[x]], block);
       std::memcpy(to[p], line, grid.width);
     }
     return;
@@ -161,9 +150,9 @@ void YuvScaler::PureRow(Job<N>& job, const Grid& grid, int y, const std::array<u
                         *const w2 = grid.share[2].data();
   for (size_t p = 0; p < N; ++p) {
     const uint16_t* const level = Levels(src, *job.lut[p], p);
-    std::array<uint8_t, kVgaWidth> pure;
+    std::array<uint8_t, machine::kScreenWidth> pure;
     const uint8_t* const lut8 = job.lut8[p].data();
-    for (int x = 0; x < kVgaWidth; ++x) pure[x] = lut8[src[x]];
+    for (int x = 0; x < machine::kScreenWidth; ++x) pure[x] = lut8[src[x]];
     uint8_t* const out = to[p];
     const size_t width = grid.width;
     for (size_t c = 0; c < width; ++c) {
@@ -214,7 +203,7 @@ void YuvScaler::Scale(Job<N>& job, const Grid& grid) {
     }
   }
   std::array<std::vector<const uint8_t*>, N> made;
-  for (auto& m : made) m.assign(kVgaHeight, nullptr);
+  for (auto& m : made) m.assign(machine::kScreenHeight, nullptr);
   for (size_t y = 0; y < grid.down.size(); ++y) {
     std::array<uint8_t*, N> to;
     for (size_t p = 0; p < N; ++p) {

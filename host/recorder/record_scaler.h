@@ -11,13 +11,6 @@
 
 namespace host {
 
-inline constexpr int kVgaWidth = 320;
-inline constexpr int kVgaHeight = 200;
-
-// The picture in 8-bit RGB (DacTo8), one 0x00RRGGBB word per pixel: the
-// layout of AV_PIX_FMT_0RGB32 on any host. `stride` counts words.
-void PictureToRgb32(const machine::Picture& picture, uint32_t* out, ptrdiff_t stride);
-
 // One plane of a yuv420p frame: `data` at row 0, rows `linesize` bytes apart.
 struct Plane {
   uint8_t* data;
@@ -88,7 +81,7 @@ class YuvScaler {
   std::array<std::vector<uint16_t>, 2> rows88_;
   std::array<std::vector<bool>, 2> have88_;
   std::array<std::vector<uint8_t>, 2> line_;
-  std::array<std::array<uint16_t, kVgaWidth + 2>, 2> level_;
+  std::array<std::array<uint16_t, machine::kScreenWidth + 2>, 2> level_;
 };
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/picture/picture_converter.h"
+
 extern "C" {
 #include <libavutil/cpu.h>
 #include <libavutil/pixfmt.h>
@@ -30,8 +32,8 @@ constexpr int kSharingMaxThreads = 8;
 
 CodecContextPtr MasterContext(const std::string& name) {
   auto c = NewCodecContext("ffv1", name);
-  c->width = kVgaWidth;
-  c->height = kVgaHeight;
+  c->width = machine::kScreenWidth;
+  c->height = machine::kScreenHeight;
   c->pix_fmt = AV_PIX_FMT_0RGB32;
   // 320x200 on a 4:3 screen: each pixel 5/6 as wide as it is tall.
   c->sample_aspect_ratio = AVRational{5, 6};
@@ -88,7 +90,7 @@ void VideoTrack::Put(uint64_t k, const machine::Picture& picture) {
     for (int i = 0; i < 3; ++i) planes[i] = {frame_->data[i], frame_->linesize[i]};
     scaler_->Convert(picture, planes);
   } else {
-    PictureToRgb32(picture, reinterpret_cast<uint32_t*>(frame_->data[0]), frame_->linesize[0] / 4);
+    ConvertPicture(picture, reinterpret_cast<uint32_t*>(frame_->data[0]), frame_->linesize[0] / 4);
   }
   frame_->pts = static_cast<int64_t>(machine::RetraceTick(k) / kTicksPerVideoUnit);
   frame_->pkt_duration = kFramePeriod;

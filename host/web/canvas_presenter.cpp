@@ -49,7 +49,7 @@ IndexedPicture PictureFromRgba(const uint8_t* rgba) {
   IndexedPicture picture;
   std::array<uint32_t, 256> colours{};
   int count = 0;
-  for (int i = 0; i < kPicturePixels; ++i) {
+  for (size_t i = 0; i < machine::kVideoMemorySize; ++i) {
     const uint8_t* p = rgba + 4 * i;
     uint32_t colour = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     int entry = 0;

@@ -16,7 +16,7 @@ namespace {
 
 EM_JS(void, page_finish, (int code), { Module.page.finish(code); });
 
-std::array<uint8_t, host::kPicturePixels * 4> still;
+std::array<uint8_t, machine::kVideoMemorySize * 4> still;
 
 }  // namespace
 

@@ -8,11 +8,12 @@ PictureMailbox::PictureMailbox() {
   for (auto& b : buffers_) b = std::make_unique<Buffer>();
 }
 
-void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture, const ChangeStamps* stamps) {
+void PictureMailbox::Post(uint64_t k, bool changed, uint64_t picture,
+                          const PictureGenerations* generations) {
   if (changed) {
     Buffer& back = *buffers_[back_];
-    back.stamped = stamps != nullptr;
-    if (stamps != nullptr) back.stamps = *stamps;
+    back.stamped = generations != nullptr;
+    if (generations != nullptr) back.generations = *generations;
   }
   bool waiters = false;
   {
@@ -61,12 +62,10 @@ const IndexedPicture* PictureMailbox::Take() {
     fresh_ = false;
   }
   const Buffer& front = *buffers_[front_];
-  if (taken_ == 0 || !front.stamped || front.holds <= taken_) {
-    taken_changes_ = PictureChanges::All();
-  } else {
-    taken_changes_.dac = front.stamps.dac > taken_;
-    for (int y = 0; y < kPictureHeight; ++y) taken_changes_.rows[y] = front.stamps.rows[y] > taken_;
-  }
+  // Without generations, or numbered not after the one taken last, all of
+  // it is new.
+  const bool related = front.stamped && front.holds > taken_;
+  taken_changes_ = related ? front.generations.Since(taken_) : PictureChanges::All();
   taken_ = front.holds;
   return &front.picture;
 }

@@ -8,7 +8,6 @@
 // thread can wait for it and for the window system's connection at once.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,15 +16,9 @@
 
 #include "host/desktop/window/bell.h"
 #include "host/picture/picture_converter.h"
+#include "host/picture/picture_history.h"
 
 namespace host {
-
-// Pictures are numbered as posted, from 1; in which picture each row and the
-// DAC last changed.
-struct ChangeStamps {
-  std::array<uint64_t, kPictureHeight> rows{};
-  uint64_t dac = 0;
-};
 
 class PictureMailbox {
  public:
@@ -37,10 +30,12 @@ class PictureMailbox {
   // changed since needs writing.
   IndexedPicture& Back() { return buffers_[back_]->picture; }
   uint64_t BackHolds() const { return buffers_[back_]->holds; }
-  // The picture of retrace k, numbered `picture` by the poster, is in
-  // Back(), its rows and DAC stamped as `stamps` says; or, with `changed`
-  // false, retrace k showed the same picture as the last one posted.
-  void Post(uint64_t k, bool changed, uint64_t picture = 0, const ChangeStamps* stamps = nullptr);
+  // The picture of retrace k, generation `picture` of the poster's history,
+  // is in Back(), its rows and DAC last changed as `generations` says; or,
+  // with `changed` false, retrace k showed the same picture as the last one
+  // posted.
+  void Post(uint64_t k, bool changed, uint64_t picture = 0,
+            const PictureGenerations* generations = nullptr);
 
   // --- Any thread ---
   // Wakes the main thread's Wait without a picture.
@@ -56,7 +51,7 @@ class PictureMailbox {
   const IndexedPicture* Take();
   // What the picture the last Take returned changed from the one taken
   // before it (everything for the first, or when the poster gave no
-  // stamps).
+  // generations).
   const PictureChanges& TakenChanges() const { return taken_changes_; }
   // How many retraces have been posted since the start.
   uint64_t Posted();
@@ -71,7 +66,7 @@ class PictureMailbox {
   struct Buffer {
     IndexedPicture picture;
     uint64_t holds = 0;
-    ChangeStamps stamps;
+    PictureGenerations generations;
     bool stamped = false;
   };
   std::unique_ptr<Buffer> buffers_[3];

@@ -2,12 +2,15 @@
 #include "host/desktop/window/presenter.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
+
+#include "host/desktop/window/sdl_owned.h"
+#include "host/desktop/window/window_system.h"
 
 namespace host {
 namespace {
@@ -36,19 +39,6 @@ bool RasterizesInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
-// An X server without DRI hands GL to Mesa's software rasterizer whatever
-// the machine has (Xvfb always): tell so without loading GL, which would cost
-// tens of megabytes and a hundred milliseconds for nothing.
-bool XServerLacksDri(SDL_Window* window) {
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
-  int opcode = 0, event = 0, error = 0;
-  Display* display = wm.info.x11.display;
-  return !XQueryExtension(display, "DRI3", &opcode, &event, &error) &&
-         !XQueryExtension(display, "DRI2", &opcode, &event, &error);
-}
-
 // The CPU's way: our own shared image where the X server allows it.
 std::unique_ptr<Presenter> MakeCpuPresenter(SDL_Window* window) {
   if (auto shm = MakeShmPresenter(window)) return shm;
@@ -67,16 +57,13 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool named = asked != nullptr && *asked != '\0';
   if (named && SDL_strcasecmp(asked, "software") == 0) return MakeCpuPresenter(window);
-  if (!named && XServerLacksDri(window)) return MakeCpuPresenter(window);
-  SDL_Renderer* renderer = SDL_CreateRenderer(
+  if (!named && DisplayLacksGpu(window)) return MakeCpuPresenter(window);
+  SdlOwned<SDL_Renderer> renderer(SDL_CreateRenderer(
       window, -1,
-      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
   if (renderer == nullptr) return MakeCpuPresenter(window);
-  if (!named && RasterizesInSoftware(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    return MakeCpuPresenter(window);
-  }
-  return MakeRendererPresenter(renderer);
+  if (!named && RasterizesInSoftware(renderer.get())) return MakeCpuPresenter(window);
+  return MakeRendererPresenter(std::move(renderer));
 }
 
 }  // namespace host

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "host/desktop/window/sdl_owned.h"
 #include "host/picture/picture_converter.h"
 #include "host/picture/scaler.h"
 
@@ -45,11 +46,11 @@ std::unique_ptr<Presenter> MakePresenter(SDL_Window* window);
 // other thread uses SDL (a user's own setting in the environment wins).
 void SetPresentationHints();
 
-// Each way on its own, for tests: the GPU's with the renderer of a window (which
-// it then owns), the CPU's with the window. Throw std::runtime_error;
-// MakeShmPresenter returns null where the X server cannot share memory with
-// us (another machine's, or no X at all).
-std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Renderer* renderer);
+// Each way on its own, for tests: the GPU's with the renderer of a window,
+// the CPU's with the window. Throw std::runtime_error; MakeShmPresenter
+// returns null where the X server cannot share memory with us (another
+// machine's, or no X at all).
+std::unique_ptr<Presenter> MakeRendererPresenter(SdlOwned<SDL_Renderer> renderer);
 std::unique_ptr<Presenter> MakeShmPresenter(SDL_Window* window);
 std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "host/desktop/window/presenter.h"
 
@@ -13,50 +14,46 @@ namespace {
 
 class RendererPresenter : public Presenter {
  public:
-  explicit RendererPresenter(SDL_Renderer* renderer) : renderer_(renderer) {
+  explicit RendererPresenter(SdlOwned<SDL_Renderer> renderer) : renderer_(std::move(renderer)) {
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
+    SDL_GetRendererInfo(renderer_.get(), &info);
     waits_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     max_texture_ = {info.max_texture_width > 0 ? info.max_texture_width : 4096,
                     info.max_texture_height > 0 ? info.max_texture_height : 4096};
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kPictureWidth, kPictureHeight);
+    picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, machine::kScreenWidth,
+                                     machine::kScreenHeight));
     if (picture_ == nullptr) throw Failure("cannot create the picture's texture");
-    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-  }
-
-  ~RendererPresenter() override {
-    if (stage_ != nullptr) SDL_DestroyTexture(stage_);
-    SDL_DestroyTexture(picture_);
-    SDL_DestroyRenderer(renderer_);
+    SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
   }
 
   void Resize() override {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     area_ = PictureRect(w, h);
-    int sx = Prescale(kPictureWidth, area_.w), sy = Prescale(kPictureHeight, area_.h);
-    while (sx > 1 && kPictureWidth * sx > max_texture_.w) --sx;
-    while (sy > 1 && kPictureHeight * sy > max_texture_.h) --sy;
+    int sx = Prescale(machine::kScreenWidth, area_.w),
+        sy = Prescale(machine::kScreenHeight, area_.h);
+    while (sx > 1 && machine::kScreenWidth * sx > max_texture_.w) --sx;
+    while (sy > 1 && machine::kScreenHeight * sy > max_texture_.h) --sy;
     if (stage_ != nullptr && sx == stage_scale_.w && sy == stage_scale_.h) return;
-    if (stage_ != nullptr) SDL_DestroyTexture(stage_);
-    stage_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET,
-                               kPictureWidth * sx, kPictureHeight * sy);
+    stage_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888,
+                                   SDL_TEXTUREACCESS_TARGET, machine::kScreenWidth * sx,
+                                   machine::kScreenHeight * sy));
     if (stage_ == nullptr) throw Failure("cannot create the scaling texture");
-    SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(stage_.get(), SDL_ScaleModeLinear);
     stage_scale_ = {sx, sy};
   }
 
   void Show(const IndexedPicture& picture, const PictureChanges& changes) override {
     Upload(picture, changes);
-    SDL_SetRenderTarget(renderer_, stage_);
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_.get(), stage_.get());
+    SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
     SDL_Rect area{area_.x, area_.y, area_.w, area_.h};
-    SDL_RenderCopy(renderer_, stage_, nullptr, &area);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderCopy(renderer_.get(), stage_.get(), nullptr, &area);
+    SDL_RenderPresent(renderer_.get());
   }
 
   bool WaitsForRefresh() const override { return waits_; }
@@ -67,34 +64,35 @@ class RendererPresenter : public Presenter {
   void Upload(const IndexedPicture& picture, const PictureChanges& changes) {
     if (!uploaded_ || changes.dac) {
       ConvertPicture(picture.view(), *rgb_);
-      SDL_UpdateTexture(picture_, nullptr, rgb_->data(), kPictureWidth * sizeof(uint32_t));
+      SDL_UpdateTexture(picture_.get(), nullptr, rgb_->data(),
+                        machine::kScreenWidth * sizeof(uint32_t));
       uploaded_ = true;
       return;
     }
-    int first = kPictureHeight, last = -1;
+    int first = machine::kScreenHeight, last = -1;
     const ScreenPalette palette = ToScreenPalette(picture.dac.data());
-    for (int y = 0; y < kPictureHeight; ++y) {
+    for (int y = 0; y < machine::kScreenHeight; ++y) {
       if (!changes.rows[y]) continue;
       first = std::min(first, y);
       last = y;
-      for (int x = y * kPictureWidth; x < (y + 1) * kPictureWidth; ++x) {
+      for (int x = y * machine::kScreenWidth; x < (y + 1) * machine::kScreenWidth; ++x) {
         (*rgb_)[x] = palette[picture.frame[x]];
       }
     }
     if (last < 0) return;
-    SDL_Rect band{0, first, kPictureWidth, last - first + 1};
-    SDL_UpdateTexture(picture_, &band, rgb_->data() + first * kPictureWidth,
-                      kPictureWidth * sizeof(uint32_t));
+    SDL_Rect band{0, first, machine::kScreenWidth, last - first + 1};
+    SDL_UpdateTexture(picture_.get(), &band, rgb_->data() + first * machine::kScreenWidth,
+                      machine::kScreenWidth * sizeof(uint32_t));
   }
 
   static std::runtime_error Failure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
   }
 
-  SDL_Renderer* renderer_;
+  SdlOwned<SDL_Renderer> renderer_;  // first: freed after its textures
   std::unique_ptr<RgbPicture> rgb_ = std::make_unique<RgbPicture>();
-  SDL_Texture* picture_ = nullptr;
-  SDL_Texture* stage_ = nullptr;  // the whole-number enlargement
+  SdlOwned<SDL_Texture> picture_;
+  SdlOwned<SDL_Texture> stage_;  // the whole-number enlargement
   Size stage_scale_;
   Size max_texture_;
   Rect area_;
@@ -104,8 +102,8 @@ class RendererPresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeRendererPresenter(SDL_Renderer* renderer) {
-  return std::make_unique<RendererPresenter>(renderer);
+std::unique_ptr<Presenter> MakeRendererPresenter(SdlOwned<SDL_Renderer> renderer) {
+  return std::make_unique<RendererPresenter>(std::move(renderer));
 }
 
 }  // namespace host

@@ -3,42 +3,45 @@
 // connection of our own. SDL's framebuffer does the same, but waits for the
 // server after every put (XSync): a round trip and a second wake-up per
 // picture. Here the server's completion event says when the image may be
-// written again; by the next picture, 14 ms later, it has long arrived, so
-// nothing waits, and since that connection is not among those the main
-// thread sleeps on, its events do not wake it either.
+// written again; by the next picture it has long arrived, so nothing waits,
+// and since that connection is not among those the main thread sleeps on,
+// its events do not wake it either.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "host/desktop/window/presenter.h"
+#include "host/desktop/window/cpu_presenter.h"
+#include "host/desktop/window/x_error_trap.h"
 
 namespace host {
 namespace {
 
-// Set by the error handler that is in place while a segment is attached: a
-// server on another machine cannot see our memory and refuses.
-bool attach_refused = false;
-int NoteRefusal(Display*, XErrorEvent*) {
-  attach_refused = true;
-  return 0;
-}
+using std::chrono::steady_clock;
 
-class ShmPresenter : public Presenter {
+// How long the server may take to finish reading an image: far more than a
+// picture's time; a server that takes longer has stopped.
+constexpr auto kServerDeadline = std::chrono::seconds(2);
+
+class ShmPresenter : public CpuPresenter {
  public:
   ShmPresenter(Display* display, Window window, Visual* visual, int depth)
       : display_(display), window_(window), visual_(visual), depth_(depth) {
     gc_ = XCreateGC(display_, window_, 0, nullptr);
+    int event = 0, error = 0;
+    XQueryExtension(display_, "MIT-SHM", &shm_opcode_, &event, &error);
     completion_ = XShmGetEventBase(display_) + ShmCompletion;
   }
 
@@ -59,56 +62,61 @@ class ShmPresenter : public Presenter {
     }
   }
 
-  void Resize() override {
+ private:
+  Pixels Reshape() override {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window_, &attributes);
     const int w = std::max(attributes.width, 1), h = std::max(attributes.height, 1);
     if (image_ == nullptr || image_->width != w || image_->height != h) {
       Release();
       Acquire(w, h);
-      scaler_.Configure(PictureRect(w, h));
+    } else if (!AwaitServer()) {
+      throw std::runtime_error(kServerStopped);
     }
     std::memset(image_->data, 0, static_cast<size_t>(image_->bytes_per_line) * h);
-    scaler_.Invalidate();
-    whole_ = true;
+    return {reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line / 4,
+            PictureRect(w, h)};
   }
 
-  void RedrawAll() override { whole_ = true; }
+  void BeginWrite() override {
+    if (!AwaitServer()) throw std::runtime_error(kServerStopped);
+  }
 
-  void Show(const IndexedPicture& picture, const PictureChanges& changes) override {
-    AwaitServer();
-    const std::vector<Rect>& bands = scaler_.Scale(
-        picture, changes, reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line / 4);
-    if (whole_) {
-      Put({0, 0, image_->width, image_->height}, true);
-      whole_ = false;
+  void Put(const std::vector<Rect>& written, bool whole) override {
+    if (whole) {
+      PutImage({0, 0, image_->width, image_->height}, true);
     } else {
-      for (size_t i = 0; i < bands.size(); ++i) Put(bands[i], i + 1 == bands.size());
+      for (size_t i = 0; i < written.size(); ++i) PutImage(written[i], i + 1 == written.size());
     }
     XFlush(display_);
   }
 
-  bool WaitsForRefresh() const override { return false; }
-
- private:
-  void Put(const Rect& r, bool last) {
+  void PutImage(const Rect& r, bool last) {
     XShmPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, r.w, r.h, last);
     if (last) in_use_ = true;
   }
 
   // The server reads the image after the put returns: until its completion
-  // event, the image is not ours to write.
-  void AwaitServer() {
-    if (!in_use_) return;
+  // event, the image is not ours to write. Returns false when the server has
+  // not answered by the deadline (the image is then given up for lost); a
+  // put that `trap` saw refused will have no completion, and is answered.
+  bool AwaitServer(const XErrorTrap* trap = nullptr) {
+    if (!in_use_) return true;
+    in_use_ = false;
     // Nothing else is asked of this connection: when the event is not
     // there yet, the next one to come is it.
+    const auto deadline = steady_clock::now() + kServerDeadline;
     XEvent event;
-    if (!XCheckTypedEvent(display_, completion_, &event)) {
-      do {
-        XNextEvent(display_, &event);
-      } while (event.type != completion_);
+    while (!XCheckTypedEvent(display_, completion_, &event)) {
+      if (trap != nullptr && trap->refused()) return true;
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+      if (poll(&connection, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
+      if ((connection.revents & (POLLERR | POLLHUP)) != 0) return false;
     }
-    in_use_ = false;
+    return true;
   }
 
   void Acquire(int w, int h) {
@@ -135,24 +143,37 @@ class ShmPresenter : public Presenter {
       throw std::runtime_error("cannot map the window's shared memory");
     }
     segment_.readOnly = False;
-    attach_refused = false;
-    auto previous = XSetErrorHandler(NoteRefusal);
-    XShmAttach(display_, &segment_);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    attached_ = !attach_refused;
-    if (!attached_) {
+    // A server on another machine cannot see our memory and refuses. A put
+    // of one pixel after the attach is answered by its completion once the
+    // attach is taken, or fails with it: so the answer has a deadline, which
+    // XSync's wait would not.
+    bool answered = false, refused = false;
+    {
+      XErrorTrap trap(display_, shm_opcode_);
+      XShmAttach(display_, &segment_);
+      attached_ = true;
+      PutImage({0, 0, 1, 1}, true);
+      answered = AwaitServer(&trap);
+      refused = trap.refused();
+    }
+    if (!answered || refused) {
+      attached_ = answered && !refused;
       Release();
-      throw std::runtime_error("the X server cannot share memory with this program");
+      throw std::runtime_error(!answered ? kServerStopped
+                                         : "the X server cannot share memory with this program");
     }
   }
 
   void Release() {
     if (image_ == nullptr) return;
+    // A server that has stopped reading will not read again: the segment
+    // goes all the same.
     AwaitServer();
     if (attached_) {
+      // The segment is freed once the server has detached too: nothing here
+      // waits for it.
       XShmDetach(display_, &segment_);
-      XSync(display_, False);
+      XFlush(display_);
       attached_ = false;
     }
     if (segment_.shmaddr != nullptr) shmdt(segment_.shmaddr);
@@ -162,18 +183,19 @@ class ShmPresenter : public Presenter {
     image_ = nullptr;
   }
 
+  static constexpr const char* kServerStopped = "the X server has stopped answering";
+
   Display* display_;  // our own connection
   Window window_;
   Visual* visual_;
   int depth_;
   GC gc_;
+  int shm_opcode_ = 0;
   int completion_;
   XImage* image_ = nullptr;
   XShmSegmentInfo segment_{};
   bool attached_ = false;
   bool in_use_ = false;  // the server may still be reading the image
-  SharpScaler scaler_;
-  bool whole_ = true;  // put the whole window, bars too: after a resize or an expose
 };
 
 }  // namespace

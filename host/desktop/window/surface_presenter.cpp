@@ -5,38 +5,39 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/window/presenter.h"
+#include "host/desktop/window/cpu_presenter.h"
 
 namespace host {
 namespace {
 
-class SurfacePresenter : public Presenter {
+class SurfacePresenter : public CpuPresenter {
  public:
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
 
-  void Resize() override {
+ private:
+  Pixels Reshape() override {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) {
       throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     }
     area_ = PictureRect(surface_->w, surface_->h);
     direct_ = surface_->format->format == SDL_PIXELFORMAT_XRGB8888;
-    // Another pixel format: scale into a buffer of our own, then convert.
-    scaler_.Configure(direct_ ? area_ : Rect{0, 0, area_.w, area_.h});
-    if (!direct_) staging_.assign(static_cast<size_t>(area_.w) * area_.h, 0);
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-    whole_ = true;
+    if (direct_) return {static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, area_};
+    // Another pixel format: scale into a buffer of our own, then convert.
+    staging_.assign(static_cast<size_t>(area_.w) * area_.h, 0);
+    return {staging_.data(), area_.w, Rect{0, 0, area_.w, area_.h}};
   }
 
-  void RedrawAll() override { whole_ = true; }
-
-  void Show(const IndexedPicture& picture, const PictureChanges& changes) override {
+  void BeginWrite() override {
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const std::vector<Rect>& bands = Draw(picture, changes);
+  }
+
+  void Put(const std::vector<Rect>& written, bool whole) override {
+    const std::vector<Rect>& bands = direct_ ? written : Convert(written);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    if (whole_) {
+    if (whole) {
       SDL_UpdateWindowSurface(window_);
-      whole_ = false;
       return;
     }
     rects_.clear();
@@ -46,18 +47,12 @@ class SurfacePresenter : public Presenter {
     }
   }
 
-  bool WaitsForRefresh() const override { return false; }
-
- private:
-  // The picture into the surface; the bands written, in window pixels.
-  const std::vector<Rect>& Draw(const IndexedPicture& picture, const PictureChanges& changes) {
+  // The bands of the buffer into the surface's own format; the bands, in
+  // window pixels.
+  const std::vector<Rect>& Convert(const std::vector<Rect>& written) {
     auto* pixels = static_cast<uint8_t*>(surface_->pixels);
-    if (direct_) {
-      return scaler_.Scale(picture, changes, reinterpret_cast<uint32_t*>(pixels),
-                           surface_->pitch / 4);
-    }
-    converted_ = scaler_.Scale(picture, changes, staging_.data(), area_.w);
     const int bytes = surface_->format->BytesPerPixel;
+    converted_ = written;
     for (Rect& b : converted_) {
       SDL_ConvertPixels(b.w, b.h, SDL_PIXELFORMAT_XRGB8888, &staging_[b.y * area_.w], area_.w * 4,
                         surface_->format->format,
@@ -70,14 +65,12 @@ class SurfacePresenter : public Presenter {
   }
 
   SDL_Window* window_;
-  SDL_Surface* surface_ = nullptr;
-  SharpScaler scaler_;
+  SDL_Surface* surface_ = nullptr;  // SDL's, for as long as the window keeps its size
   std::vector<uint32_t> staging_;
   std::vector<Rect> converted_;
   std::vector<SDL_Rect> rects_;
   Rect area_;
   bool direct_ = true;
-  bool whole_ = true;  // send the whole window, bars too: after a resize or an expose
 };
 
 }  // namespace

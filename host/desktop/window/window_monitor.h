@@ -3,11 +3,11 @@
 // window.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 
 #include "host/desktop/window/picture_mailbox.h"
+#include "host/picture/picture_history.h"
 #include "machine/board.h"
 
 namespace host {
@@ -22,14 +22,10 @@ class WindowMonitor : public machine::Monitor {
   PictureMailbox& mailbox_;
   std::function<void(uint8_t)> mode_set_;
   // The last picture posted: a retrace that shows the same costs a
-  // comparison, and the main thread nothing.
-  IndexedPicture last_;
-  bool posted_ = false;
-  // Pictures are numbered as posted; what each row and the DAC last
-  // changed in, so that a buffer of the mailbox takes only what changed
-  // since the picture it holds, and the main thread looks only at that.
-  uint64_t pictures_ = 0;
-  ChangeStamps stamps_;
+  // comparison, and the main thread nothing; a buffer of the mailbox takes
+  // only what changed since the picture it holds, and the main thread looks
+  // only at that.
+  PictureHistory history_;
 };
 
 }  // namespace host

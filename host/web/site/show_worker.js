@@ -6,8 +6,6 @@
 // the browser composites the canvas straight from here.
 import createZunk from './zunk.js';
 
-const kWidth = 320;
-const kHeight = 200;
 // Figures of drawn pictures go to the page in batches, or when it asks.
 const kDrawsPerBatch = 30;
 
@@ -73,9 +71,10 @@ function readOutput(path, encoding) {
 async function showStill(still) {
   const bitmap = await createImageBitmap(new Blob([still], { type: 'image/png' }),
                                          { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-  const decoded = new OffscreenCanvas(kWidth, kHeight).getContext('2d');
+  // The program's picture, at its own size.
+  const decoded = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
   decoded.drawImage(bitmap, 0, 0);
-  const rgba = decoded.getImageData(0, 0, kWidth, kHeight).data;
+  const rgba = decoded.getImageData(0, 0, bitmap.width, bitmap.height).data;
   program.HEAPU8.set(rgba, program._zunk_still_pixels());
   post({ type: 'screen' });
   stillShown = true;
