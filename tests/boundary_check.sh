@@ -9,9 +9,11 @@
 #   - the shared folders (host/program, host/sound, host/picture) include
 #     nothing of one platform's: no terminal, no signals, no poll() waits, no
 #     threads;
-#   - Emscripten's headers only in host/web/;
+#   - Emscripten's headers only in host/web/; Windows' only in host/windows/
+#     and host/os/windows/;
 #   - nothing outside a platform's folder (host/desktop/, host/web/) includes
-#     that platform's headers.
+#     that platform's headers, but for the Windows platform, which shares the
+#     desktop's SDL window and audio (host/desktop/window/, audio/).
 #
 # Usage: boundary_check.sh ROOT. Prints one line per broken rule, the file
 # and line, the header and the rule, and exits 1; or "boundary clean".
@@ -49,6 +51,10 @@ broken_rule() {
     echo "libopenmpt belongs to the sound (host/sound/)"
   elif [[ $header == emscripten* && $file != host/web/* ]]; then
     echo "Emscripten belongs to the web platform (host/web/)"
+  elif [[ $header =~ ^(windows\.h|io\.h|mmsystem\.h|winver\.h)$ && ! $file =~ ^host/(os/)?windows/ ]]; then
+    echo "Windows' headers belong to host/windows/ and host/os/windows/"
+  elif [[ $file == host/windows/* && $header =~ ^host/desktop/(window|audio)/ ]]; then
+    :
   elif [[ $header =~ ^host/(desktop|web)/ && $file != "${BASH_REMATCH[0]}"* ]]; then
     if [[ $file =~ $shared ]]; then
       echo "shared code may not include a platform"

@@ -24,9 +24,13 @@ plant host/desktop/window/window_sdl.cpp '#include <SDL.h>' '#include <thread>' 
 plant host/desktop/audio/audio_sdl.cpp '#include <alsa/asoundlib.h>' '#include <libopenmpt/libopenmpt.hpp>'
 plant host/sound/module_file.cpp '#include <emscripten/emscripten.h>'
 plant host/desktop/terminal.cpp '#include "host/web/page_console.h"'
+plant host/windows/windows_platform.cpp '#include "host/desktop/window/window.h"' \
+  '#include "host/desktop/audio/audio_sdl.h"' '#include "host/desktop/signals.h"' '#include <windows.h>'
+plant host/base/output_file.cpp '#include <windows.h>'
 plant host/web/page_clock.cpp '#include <emscripten/emscripten.h>' '#include "host/web/page_clock.h"'
 
 expected="demo/frame.cpp:2 includes unistd.h: the show and its machine see no host library and no OS header
+host/base/output_file.cpp:1 includes windows.h: Windows' headers belong to host/windows/ and host/os/windows/
 host/desktop/audio/audio_sdl.cpp:2 includes libopenmpt/libopenmpt.hpp: libopenmpt belongs to the sound (host/sound/)
 host/desktop/terminal.cpp:1 includes host/web/page_console.h: only a platform includes its own headers
 host/desktop/window/window_sdl.cpp:3 includes libavcodec/avcodec.h: FFmpeg belongs to the recorder (host/recorder/)
@@ -35,6 +39,7 @@ host/program/session.cpp:2 includes host/desktop/signals.h: shared code may not 
 host/recorder/record_writer.cpp:1 includes host/desktop/terminal.h: only a platform includes its own headers
 host/sound/module_file.cpp:1 includes emscripten/emscripten.h: Emscripten belongs to the web platform (host/web/)
 host/sound/music_host.cpp:1 includes thread: shared code includes nothing of one platform's (terminal, signals, waits, threads)
+host/windows/windows_platform.cpp:3 includes host/desktop/signals.h: only a platform includes its own headers
 machine/vga.cpp:1 includes host/program/options.h: the show and its machine see nothing of the host"
 
 actual=$("$check" "$root")

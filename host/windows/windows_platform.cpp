@@ -1,16 +1,32 @@
 #include "host/windows/windows_platform.h"
 
-#include <cstdio>
+#include <utility>
 
-#include "host/base/exit_codes.h"
+#include "host/desktop/audio/audio_sdl.h"
+#include "host/desktop/audio/openmpt_warm_up_thread.h"
+#include "host/desktop/window/window.h"
 #include "host/windows/console_control.h"
 #include "host/windows/console_menu.h"
+#include "host/windows/timer_clock.h"
 
 namespace host {
+namespace {
 
-// A console event wakes the show's waits at once to see the halt.
+// The process's: a console event may come at any time, even as main returns.
+TimerClock& ShowClock() {
+  static TimerClock clock;
+  return clock;
+}
+
+}  // namespace
+
+// A console event wakes the show's waits and the window at once to see the
+// halt.
 WindowsPlatform::WindowsPlatform() {
-  OnConsoleExit([this](int) { clock_.Wake(); });
+  OnConsoleExit([](int) {
+    ShowClock().Wake();
+    WakeWindow();
+  });
 }
 
 std::unique_ptr<Console> WindowsPlatform::MenuConsole() {
@@ -18,16 +34,17 @@ std::unique_ptr<Console> WindowsPlatform::MenuConsole() {
 }
 
 std::unique_ptr<SoundOutput> WindowsPlatform::RealTimeSound() {
-  return nullptr;
+  return std::make_unique<SdlAudio>();
 }
 
 int WindowsPlatform::PendingExit() const {
   return PendingConsoleExit();
 }
 
-int WindowsPlatform::RunRealTime(const Options&, Session&) {
-  std::fputs("zunk: this build shows the show headless only: use --headless\n", stderr);
-  return kExitFailure;
+int WindowsPlatform::RunRealTime(const Options& options, Session& session) {
+  // While SDL's video starts, as on the desktop.
+  WarmUpOpenmpt();
+  return RunInWindow(options, session, &ShowClock());
 }
 
 }  // namespace host

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "host/program/platform.h"
-#include "host/windows/timer_clock.h"
 
 namespace host {
 
@@ -17,9 +16,6 @@ class WindowsPlatform : public Platform {
   std::unique_ptr<SoundOutput> RealTimeSound() override;
   int PendingExit() const override;
   int RunRealTime(const Options& options, Session& session) override;
-
- private:
-  TimerClock clock_;
 };
 
 }  // namespace host
