@@ -1,5 +1,9 @@
 #include "host/windows/windows_platform.h"
 
+#include <windows.h>
+// After windows.h: timeBeginPeriod.
+#include <mmsystem.h>
+
 #include <utility>
 
 #include "host/desktop/audio/audio_sdl.h"
@@ -23,6 +27,8 @@ TimerClock& ShowClock() {
 // A console event wakes the show's waits and the window at once to see the
 // halt.
 WindowsPlatform::WindowsPlatform() {
+  static bool wake_registered = false;
+  if (std::exchange(wake_registered, true)) return;
   OnConsoleExit([](int) {
     ShowClock().Wake();
     WakeWindow();
@@ -42,9 +48,15 @@ int WindowsPlatform::PendingExit() const {
 }
 
 int WindowsPlatform::RunRealTime(const Options& options, Session& session) {
+  // The window's own waits (its loop, the mailbox) are a condition
+  // variable's, which Windows rounds to its timer tick, 15.6 ms unless asked
+  // for 1 ms: asked for while the show is on screen, as games do.
+  timeBeginPeriod(1);
   // While SDL's video starts, as on the desktop.
   WarmUpOpenmpt();
-  return RunInWindow(options, session, &ShowClock());
+  int code = RunInWindow(options, session, &ShowClock());
+  timeEndPeriod(1);
+  return code;
 }
 
 }  // namespace host
