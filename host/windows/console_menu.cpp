@@ -90,10 +90,15 @@ std::optional<char> ConsoleMenu::ReadStreamKey() {
     if (ExitRequested()) Interrupted();
     if (pipe) {
       DWORD available = 0;
-      if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) return std::nullopt;
-      if (available == 0) {
-        WaitForSingleObject(ConsoleExitEvent(), 10);
-        continue;
+      if (PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) {
+        if (available == 0) {
+          WaitForSingleObject(ConsoleExitEvent(), 10);
+          continue;
+        }
+      } else if (GetLastError() == ERROR_BROKEN_PIPE) {
+        return std::nullopt;  // the writer has gone: the end of input
+      } else {
+        pipe = false;  // a pipe that will not be peeked at (Wine's of a Unix pipe): read
       }
     }
     char key = 0;

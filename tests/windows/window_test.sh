@@ -4,8 +4,9 @@
 # window (SDL's windows driver, Wine drawing on the X server) and holds it to
 # the native headless show: every retrace's picture and palette, and the
 # last picture, byte for byte. No sound device: Wine's tests have none. Then
-# Ctrl+C (Wine turns SIGINT into the console's Ctrl+C event) ends a show
-# under way with 130 and leaves no half-written file.
+# the menu takes its key from a pipe, and Ctrl+C (Wine turns SIGINT into the
+# console's Ctrl+C event) ends the show under way with 130 and leaves no
+# half-written file.
 set -uo pipefail
 exe="$1" native="$2" source="$3"
 work="$(mktemp -d)"
@@ -44,13 +45,16 @@ unstamped() { awk '/^#/ { print; next } { print $1, $3, $4 }' "$1"; }
 cmp -s <(unstamped "$work/window/t.trace") <(unstamped "$work/headless/t.trace") ||
   fail "the window's pictures differ from the headless show's"
 cmp -s "$work/window/last.png" "$work/headless/last.png" || fail "the last picture differs from the snapshot"
+# The menu answered from a pipe, as a key: standard input that is no console.
 mkdir "$work/interrupted"
-(cd "$work/interrupted" && DISPLAY="$display" exec "$source/scripts/wine-run" "$exe" --device p \
-  --seed 8 --trace cut.trace >out 2>err) &
+cd "$work/interrupted" || exit 1
+{ sleep 1; printf p; sleep 8; } 2>/dev/null </dev/null |
+  DISPLAY="$display" "$source/scripts/wine-run" "$exe" --seed 8 --trace cut.trace >out 2>err &
 runner=$!
+cd - >/dev/null || exit 1
 program=""
 for _ in $(seq 100); do
-  program="$(pgrep -f -- "zunk.exe --device p --seed 8 --trace cut.trace" | head -1)"
+  program="$(pgrep -f -- "zunk.exe --seed 8 --trace cut.trace" | head -1)"
   [[ -n "$program" ]] && break
   sleep 0.1
 done
@@ -60,6 +64,7 @@ kill -INT "$program"
 wait "$runner"
 code=$?
 [[ $code -eq 130 ]] || fail "Ctrl+C ended the show with $code, not 130"
+grep -q 'End of input' "$work/interrupted/out" && fail "the menu did not read its key from the pipe"
 left="$(cd "$work/interrupted" && ls -A | grep -v '^out$\|^err$')"
 [[ -z "$left" ]] || fail "Ctrl+C left files behind: $left"
 echo "the window played the whole show as native, and Ctrl+C ended one with 130"
