@@ -27,6 +27,13 @@ for file in zunk.exe zunk.mod SDL2.dll zunk-recorder.dll README.txt licences/zun
   licences/FFmpeg-GPL-2.txt licences/x264.txt; do
   [[ -f "${top[0]}/$file" ]] || fail "the zip has no $file"
 done
+# The program's icon (four sizes of the logo) and its version, as resources.
+version="$(basename "${zip[0]}" | sed -E 's/^zunk-(.*)-windows-x64\.zip$/\1/')"
+resources="$(wrestool -l "${top[0]}/zunk.exe")"
+[[ "$(grep -c 'type=icon ' <<<"$resources")" -eq 4 && "$resources" == *type=group_icon* ]] ||
+  fail "zunk.exe holds no icon of four sizes: $resources"
+wrestool -x --raw --type=16 "${top[0]}/zunk.exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null |
+  tr -c '[:print:]' '\n' | grep -qx "$version" || fail "zunk.exe's version resource does not say $version"
 # Every DLL the program, the recorder and the DLLs import is Windows' own or
 # in the zip.
 for binary in $(cd "${top[0]}" && ls ./*.exe ./*.dll); do
