@@ -53,7 +53,7 @@ TEST(SpecialNames, DevicesAndStandardStreamsAreWrittenInPlace) {
       {"COM1", true},        {"lpt9.log", true},    {"CONOUT$", true},
       {"//./pipe/x", true},  {"/dev/stdout", true}, {"/dev/stderr", true},
       {"\\\\.\\COM3", true}, {"t.txt", false},      {"console.txt", false},
-      {"com10", false},      {"nullish", false},    {"/dev/null", false},
+      {"com10", false},      {"nullish", false},    {"/dev/null", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::os::IsWrittenInPlace(c.name), c.in_place) << c.name;

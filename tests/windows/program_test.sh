@@ -100,6 +100,7 @@ case "$group" in
     both bad-seed no_module --headless --seed 4294967296
     both missing-folder no_module --headless --trace nowhere/t.txt
     both version no_module --version
+    both dev-null no_module --headless --seed 1 --trace /dev/null
     ;;
   rerun)
     # A second run over the files of an earlier one replaces them.

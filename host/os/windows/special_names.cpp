@@ -51,7 +51,12 @@ bool IsPipeName(const std::filesystem::path& path) {
 
 bool IsDeviceName(const std::filesystem::path& path) {
   if (IsPipeName(path)) return false;
-  return Spelled(path).starts_with(L"\\\\.\\") || IsDosDevice(path);
+  return Spelled(path).starts_with(L"\\\\.\\") || IsDosDevice(path) ||
+         Spelled(path) == L"\\dev\\null";
+}
+
+std::filesystem::path WindowsName(const std::filesystem::path& path) {
+  return Spelled(path) == L"\\dev\\null" ? std::filesystem::path(L"NUL") : path;
 }
 
 }  // namespace host::os
