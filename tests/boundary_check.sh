@@ -6,31 +6,63 @@
 #     host/ header;
 #   - SDL, X11 and ALSA only in host/desktop/; FFmpeg (libav*, libsw*) only in
 #     host/recorder/; libopenmpt only in host/sound/;
-#   - the shared folders (host/program, host/sound, host/picture) include
-#     nothing of one platform's: no terminal, no signals, no poll() waits, no
-#     threads;
-#   - Emscripten's headers only in host/web/; Windows' only in host/windows/
-#     and host/os/windows/;
-#   - nothing outside a platform's folder (host/desktop/, host/web/) includes
-#     that platform's headers, but for the Windows platform, which shares the
-#     desktop's SDL window and audio (host/desktop/window/, audio/).
+#   - the host's folders in one order, bottom to top: os < base < picture,
+#     sound < recorder < program < the platforms; a folder includes only
+#     those below it, never one above it nor its sibling;
+#   - the shared folders (host/base, host/picture, host/sound, host/recorder,
+#     host/program, and host/os's own headers) see the operating system only
+#     through host/os/: no POSIX or Windows header; only an implementation
+#     folder of host/os/ and the platforms include them;
+#   - the shared folders include nothing of one platform's: no terminal, no
+#     signals, no poll() waits, no threads;
+#   - Emscripten's headers only in host/web/;
+#   - nothing outside a platform's folder (host/desktop/, host/web/,
+#     host/windows/) includes that platform's headers, but for the Windows
+#     platform, which shares the desktop's SDL window and audio
+#     (host/desktop/window/, audio/); nothing outside an implementation
+#     folder of host/os/ includes its headers.
 #
 # Usage: boundary_check.sh ROOT. Prints one line per broken rule, the file
 # and line, the header and the rule, and exits 1; or "boundary clean".
 set -u
 cd "$1" || exit 2
 
-# One file may use one header the rules would refuse it, for the reason given.
-allowed=(
-  # Whether a pipe's reader has gone, asked of the file itself: no wait.
-  "host/program/output_file.cpp poll.h"
-)
-
 show='^(demo|gfx|sine|music|machine)/'
-shared='^host/(program|sound|picture)/'
-os_header='^(unistd\.h|sys/|fcntl\.h|termios\.h|pthread\.h|signal\.h|poll\.h)'
+shared='^host/((base|picture|sound|recorder|program)/|os/[^/]+$)'
+platform='^host/(desktop|web|windows)/'
+os_implementation='^host/os/[^/]+/'
+os_header='^(unistd\.h|sys/|fcntl\.h|termios\.h|pthread\.h|signal\.h|poll\.h|dlfcn\.h|dirent\.h|spawn\.h|semaphore\.h|pwd\.h|libgen\.h|windows\.h|winsock2?\.h|io\.h|direct\.h|process\.h)'
 host_library='^(SDL|libav|libsw|libopenmpt|png\.h|zlib\.h|X11/|alsa/|emscripten)'
 platform_only='^(termios\.h|signal\.h|poll\.h|pthread\.h|thread|future|condition_variable)$'
+order='os < base < picture, sound < recorder < program < the platforms'
+
+# The place of a host folder in the order, or nothing for one outside it.
+level() {
+  case $1 in
+    os) echo 0 ;;
+    base) echo 1 ;;
+    picture | sound) echo 2 ;;
+    recorder) echo 3 ;;
+    program) echo 4 ;;
+    desktop | web | windows) echo 5 ;;
+  esac
+}
+
+# The rule the order breaks when host/`from`/ includes host/`to`/; nothing
+# when it keeps it.
+order_rule() {
+  local from=$1 to=$2
+  [[ $from == "$to" ]] && return
+  local low high
+  low=$(level "$from")
+  high=$(level "$to")
+  [[ -z $low || -z $high ]] && return
+  if ((high > low)); then
+    echo "host/$from/ is below host/$to/ and never includes it ($order)"
+  elif ((high == low)); then
+    echo "host/$from/ and host/$to/ stand side by side and never include each other ($order)"
+  fi
+}
 
 # The rule `header`, included by `file`, breaks; nothing when none.
 broken_rule() {
@@ -51,18 +83,23 @@ broken_rule() {
     echo "libopenmpt belongs to the sound (host/sound/)"
   elif [[ $header == emscripten* && $file != host/web/* ]]; then
     echo "Emscripten belongs to the web platform (host/web/)"
-  elif [[ $header =~ ^(windows\.h|io\.h|mmsystem\.h|winver\.h)$ && ! $file =~ ^host/(os/)?windows/ ]]; then
-    echo "Windows' headers belong to host/windows/ and host/os/windows/"
   elif [[ $file == host/windows/* && $header =~ ^host/desktop/(window|audio)/ ]]; then
-    :
-  elif [[ $header =~ ^host/(desktop|web)/ && $file != "${BASH_REMATCH[0]}"* ]]; then
+    return
+  elif [[ $header =~ $platform && $file != "${BASH_REMATCH[0]}"* ]]; then
     if [[ $file =~ $shared ]]; then
       echo "shared code may not include a platform"
     else
       echo "only a platform includes its own headers"
     fi
+  elif [[ $header =~ $os_implementation && $file != "${BASH_REMATCH[0]}"* ]]; then
+    echo "only an operating system's own folder includes its headers; the rest use host/os/"
+  elif [[ $file =~ $shared && $header =~ $os_header ]]; then
+    echo "shared code sees the operating system only through host/os/ (no POSIX or Windows header)"
   elif [[ $file =~ $shared && $header =~ $platform_only ]]; then
     echo "shared code includes nothing of one platform's (terminal, signals, waits, threads)"
+  elif [[ $file =~ ^host/([^/]+)/ ]]; then
+    local from=${BASH_REMATCH[1]}
+    [[ $header =~ ^host/([^/]+)/ ]] && order_rule "$from" "${BASH_REMATCH[1]}"
   fi
 }
 
@@ -72,9 +109,6 @@ while IFS=: read -r file line text; do
   header=${BASH_REMATCH[1]}
   rule=$(broken_rule "$file" "$header")
   [[ -z $rule ]] && continue
-  for exception in "${allowed[@]}"; do
-    [[ $exception == "$file $header" ]] && continue 2
-  done
   echo "$file:$line includes $header: $rule"
   status=1
 done < <(grep -rnE '^\s*#\s*include' demo gfx sine music machine host 2>/dev/null |

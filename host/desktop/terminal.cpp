@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "host/desktop/signals.h"
 #include "host/base/exit_codes.h"
+#include "host/desktop/signals.h"
 #include "machine/board.h"
 
 namespace host {

@@ -3,8 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace host::os {
+
+// The file name this system gives a module called `name`: "zunk-recorder"
+// is zunk-recorder.so here, zunk-recorder.dll on Windows.
+std::string ModuleFileName(std::string_view name);
 
 class LoadedModule {
  public:

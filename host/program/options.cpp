@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host/program/help_format.h"
 #include "host/base/program_files.h"
+#include "host/program/help_format.h"
 
 namespace host {
 namespace {

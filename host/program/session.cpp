@@ -5,6 +5,7 @@
 
 #include "demo/driver.h"
 #include "host/base/program_files.h"
+#include "host/program/outputs.h"
 #include "host/sound/music_host.h"
 #include "host/sound/virtual_audio.h"
 #include "music/backend.h"
@@ -12,14 +13,18 @@
 namespace host {
 
 Session::Session(const Options& options, Platform& platform)
-    : options_(options), platform_(platform) {
-  if (options.trace) trace_ = std::make_unique<TraceWriter>(*options.trace);
-  if (!options.snapshots.empty()) snapshots_ = std::make_unique<SnapshotWriter>(options.snapshots);
-  if (options.record) {
-    record_ = std::make_unique<RecordWriter>(*options.record);
-    audio_sink_ = record_.get();
-  }
+    : options_(options), platform_(platform), outputs_(OutputsFor(options)) {
   if (options.stats) stats_ = std::make_unique<PaceStats>();
+}
+
+// The first output that takes the music has it: only a recording does.
+void Session::AttachOutputs() {
+  if (stats_) machine::Attach(stats_.get());
+  audio_sink_ = nullptr;
+  for (auto& output : outputs_) {
+    AudioSink* sink = output->Attach();
+    if (audio_sink_ == nullptr) audio_sink_ = sink;
+  }
 }
 
 ModuleChoice Session::Modules() const {
@@ -37,11 +42,28 @@ std::unique_ptr<MusicHost> Session::MusicFor(machine::ClockKind clock) {
                                      options_.device, Modules());
 }
 
-int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
-  if (record_) {
-    record_->ShowProgress(demo::kShowRetraces);
-    if (int code = platform_.PendingExit(); code != 0) return code;
+bool Session::ReportFailures() const {
+  bool failed = false;
+  for (const auto& output : outputs_) {
+    if (auto failure = output->Failure()) {
+      std::fprintf(stderr, "zunk: %s\n", failure->c_str());
+      failed = true;
+    }
   }
+  return failed;
+}
+
+int Session::CommitOutputs() {
+  try {
+    for (auto& output : outputs_) output->Commit();
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "zunk: %s\n", e.what());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
   machine::Config config;
   config.clock = clock;
   config.seed = options_.seed;
@@ -50,11 +72,7 @@ int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
   // Power-on clears any halt request: one from a signal that came while the
   // options were read and the files opened must be made again.
   if (int code = platform_.PendingExit(); code != 0) machine::RequestHalt(code);
-  if (trace_) machine::Attach(trace_.get());
-  if (snapshots_) machine::Attach(snapshots_.get());
-  if (record_) machine::Attach(record_.get());
-  if (stats_) machine::Attach(stats_.get());
-  for (auto* m : monitors_) machine::Attach(m);
+  AttachOutputs();
 
   auto music_host = MusicFor(clock);
   music::UseBackend(music_host.get());
@@ -71,20 +89,9 @@ int Session::Run(machine::ClockKind clock, machine::HostClock* host_clock) {
   }
   music_host->PrintNotices(stderr);
   if (stats_) std::fprintf(stderr, "zunk: %s\n", stats_->Line().c_str());
-  if (record_ && record_->failure()) {
-    std::fprintf(stderr, "zunk: %s\n", record_->failure()->c_str());
-    return kExitFailure;
-  }
+  if (ReportFailures()) return kExitFailure;
   if (code != kExitOk) return code;
-  try {
-    if (trace_) trace_->Commit();
-    if (snapshots_) snapshots_->Commit();
-    if (record_) record_->Commit();
-  } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "zunk: %s\n", e.what());
-    return kExitFailure;
-  }
-  return code;
+  return CommitOutputs();
 }
 
 }  // namespace host

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "host/program/options.h"
+#include "host/program/output.h"
 #include "host/program/pace_stats.h"
 #include "host/program/platform.h"
-#include "host/program/snapshot_writer.h"
-#include "host/program/trace_writer.h"
-#include "host/recorder/record_writer.h"
-#include "host/sound/audio_sink.h"
 #include "host/sound/module_choice.h"
 #include "machine/board.h"
 
@@ -29,9 +26,10 @@ class Session {
   // program has been asked to end.
   Session(const Options& options, Platform& platform);
 
-  void Attach(machine::Monitor* monitor) { monitors_.push_back(monitor); }
-  // Where a headless run delivers its music (none: mixed and dropped).
-  void SetAudioSink(AudioSink* sink) { audio_sink_ = sink; }
+  // Another output beside those the options asked for, attached after them.
+  void Add(std::unique_ptr<Output> output) { outputs_.push_back(std::move(output)); }
+  // A monitor that only watches the show (the platform's window or page).
+  void Attach(machine::Monitor* monitor) { Add(std::make_unique<WatchingOutput>(*monitor)); }
 
   // Boots the machine on `clock`, runs the program and, if it ended normally,
   // puts the output files in place; with --stats, prints their line however
@@ -41,17 +39,18 @@ class Session {
   int Run(machine::ClockKind clock, machine::HostClock* host_clock = nullptr);
 
  private:
+  void AttachOutputs();
   std::unique_ptr<MusicHost> MusicFor(machine::ClockKind clock);
   ModuleChoice Modules() const;
+  // Says why an output stopped the show, if one did.
+  bool ReportFailures() const;
+  int CommitOutputs();
 
   Options options_;
   Platform& platform_;
-  std::unique_ptr<TraceWriter> trace_;
-  std::unique_ptr<SnapshotWriter> snapshots_;
-  std::unique_ptr<RecordWriter> record_;
+  std::vector<std::unique_ptr<Output>> outputs_;
   std::unique_ptr<PaceStats> stats_;
-  std::vector<machine::Monitor*> monitors_;
-  AudioSink* audio_sink_ = nullptr;
+  AudioSink* audio_sink_ = nullptr;  // where a headless run's music goes, if anywhere
 };
 
 }  // namespace host

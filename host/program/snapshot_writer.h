@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/base/output_file.h"
+#include "host/program/output.h"
 #include "machine/board.h"
 
 namespace host {
@@ -16,13 +17,18 @@ struct SnapshotRequest {
   std::filesystem::path path;
 };
 
-class SnapshotWriter : public machine::Monitor {
+class SnapshotWriter : public machine::Monitor, public Output {
  public:
   explicit SnapshotWriter(const std::vector<SnapshotRequest>& requests);
   void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
+
+  AudioSink* Attach() override {
+    machine::Attach(this);
+    return nullptr;
+  }
   // Renames every written snapshot into place; throws if a requested retrace
   // was never shown.
-  void Commit();
+  void Commit() override;
 
  private:
   struct Pending {

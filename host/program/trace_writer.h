@@ -5,17 +5,23 @@
 #include <filesystem>
 
 #include "host/base/output_file.h"
+#include "host/program/output.h"
 #include "host/program/picture_crc.h"
 #include "machine/board.h"
 
 namespace host {
 
-class TraceWriter : public machine::Monitor {
+class TraceWriter : public machine::Monitor, public Output {
  public:
   explicit TraceWriter(const std::filesystem::path& path);
   void Retrace(uint64_t k, machine::Tick t, const machine::Picture& picture) override;
   void Remark(machine::Tick t, std::string_view text) override;
-  void Commit() { file_.Commit(); }
+
+  AudioSink* Attach() override {
+    machine::Attach(this);
+    return nullptr;
+  }
+  void Commit() override { file_.Commit(); }
 
  private:
   OutputFile file_;

@@ -57,7 +57,7 @@ struct RecorderModule {
 // EncodingTarget change shape.
 inline constexpr int kRecorderAbi = 1;
 inline constexpr char kRecorderEntry[] = "zunk_recorder_module";
-// The module's file name, the system's way (zunk-recorder.so, zunk-recorder.dll).
-inline constexpr char kRecorderFile[] = ZUNK_RECORDER_FILE;
+// The module's name; its file's is the system's for it (os/loaded_module.h).
+inline constexpr char kRecorderName[] = "zunk-recorder";
 
 }  // namespace host

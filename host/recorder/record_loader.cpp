@@ -15,7 +15,7 @@ namespace {
 // was started from: never a search of the library path or the working
 // folder, where another file of that name could be waiting.
 std::filesystem::path ModulePath() {
-  auto places = RecorderPlaces(kRecorderFile);
+  auto places = RecorderPlaces(os::ModuleFileName(kRecorderName));
   if (places.empty()) {
     throw std::runtime_error("the recorder cannot be found (the program's own path is unknown)");
   }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "host/base/exit_codes.h"
 #include "host/desktop/window/scan_codes.h"
 #include "host/picture/scaler.h"
-#include "host/base/exit_codes.h"
 #include "machine/board.h"
 
 namespace host {

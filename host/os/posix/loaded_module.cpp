@@ -18,6 +18,10 @@ std::string WithoutPath(const char* error, const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string ModuleFileName(std::string_view name) {
+  return std::string(name) + ".so";
+}
+
 LoadedModule::LoadedModule(const std::filesystem::path& path)
     : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (handle_ == nullptr) throw std::runtime_error(WithoutPath(dlerror(), path));

@@ -8,6 +8,10 @@
 
 namespace host::os {
 
+std::string ModuleFileName(std::string_view name) {
+  return std::string(name) + ".dll";
+}
+
 // LOAD_WITH_ALTERED_SEARCH_PATH: the DLLs the module needs (FFmpeg's) are
 // looked for in the module's own folder first, not the working folder's.
 LoadedModule::LoadedModule(const std::filesystem::path& path)
