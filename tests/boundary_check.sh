@@ -17,8 +17,10 @@
 #     signals, no poll() waits, no threads;
 #   - Emscripten's headers only in host/web/;
 #   - nothing outside a platform's folder (host/desktop/, host/web/,
-#     host/windows/) includes that platform's headers, and nothing outside an
-#     implementation folder of host/os/ includes its headers.
+#     host/windows/) includes that platform's headers, but for the Windows
+#     platform, which shares the desktop's SDL window and audio
+#     (host/desktop/window/, audio/); nothing outside an implementation
+#     folder of host/os/ includes its headers.
 #
 # Usage: boundary_check.sh ROOT. Prints one line per broken rule, the file
 # and line, the header and the rule, and exits 1; or "boundary clean".
@@ -81,6 +83,8 @@ broken_rule() {
     echo "libopenmpt belongs to the sound (host/sound/)"
   elif [[ $header == emscripten* && $file != host/web/* ]]; then
     echo "Emscripten belongs to the web platform (host/web/)"
+  elif [[ $file == host/windows/* && $header =~ ^host/desktop/(window|audio)/ ]]; then
+    return
   elif [[ $header =~ $platform && $file != "${BASH_REMATCH[0]}"* ]]; then
     if [[ $file =~ $shared ]]; then
       echo "shared code may not include a platform"

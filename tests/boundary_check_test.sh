@@ -26,6 +26,8 @@ plant host/recorder/record_loader.cpp '#include <dlfcn.h>' '#include "host/progr
   '#include "host/sound/audio_sink.h"'
 plant host/program/session.cpp '#include "host/recorder/record_writer.h"'
 plant host/windows/console.cpp '#include <windows.h>' '#include "host/program/platform.h"'
+plant host/windows/windows_platform.cpp '#include "host/desktop/window/window.h"' \
+  '#include "host/desktop/audio/audio_sdl.h"' '#include "host/desktop/signals.h"'
 plant host/desktop/platform.cpp '#include "host/windows/console.h"'
 plant host/picture/scaler.cpp '#include <SDL.h>'
 plant host/recorder/record_media.h '#include <libavformat/avformat.h>'
@@ -55,6 +57,7 @@ host/recorder/record_writer.cpp:1 includes host/desktop/terminal.h: shared code 
 host/sound/module_file.cpp:1 includes emscripten/emscripten.h: Emscripten belongs to the web platform (host/web/)
 host/sound/music_host.cpp:1 includes thread: shared code includes nothing of one platform's (terminal, signals, waits, threads)
 host/sound/music_host.cpp:3 includes host/picture/scaler.h: host/sound/ and host/picture/ stand side by side and never include each other ($order)
+host/windows/windows_platform.cpp:3 includes host/desktop/signals.h: only a platform includes its own headers
 machine/vga.cpp:1 includes host/program/options.h: the show and its machine see nothing of the host"
 
 actual=$("$check" "$root")

@@ -1,22 +1,16 @@
 #include "host/desktop/audio/audio_sdl.h"
 
 #include <SDL.h>
-#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <utility>
 
+#include "host/desktop/audio/quiet_sound_system.h"
+
 namespace host {
-namespace {
-
-// On a machine without sound hardware ALSA would print a screenful while
-// SDL probes it; what matters reaches the user as SDL's one-line error.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-}  // namespace
 
 SdlAudio::SdlAudio() {
-  snd_lib_error_set_handler(QuietAlsa);
+  QuietSoundSystem();
   subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!subsystem_) init_error_ = SDL_GetError();
 }

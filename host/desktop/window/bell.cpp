@@ -11,23 +11,29 @@
 
 namespace host {
 
-Bell::Bell() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0) throw std::runtime_error("cannot create the window's wake-up");
+struct Bell::State {
+  int fd = -1;
+};
+
+Bell::Bell() : state_(std::make_unique<State>()) {
+  state_->fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (state_->fd < 0) throw std::runtime_error("cannot create the window's wake-up");
 }
 
 Bell::~Bell() {
-  close(fd_);
+  close(state_->fd);
 }
 
 void Bell::Ring() {
   uint64_t one = 1;
   // Only a full counter can refuse, and a full counter is rung already.
-  [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);
+  [[maybe_unused]] ssize_t n = write(state_->fd, &one, sizeof one);
 }
 
 Bell::Woke Bell::Wait(int other, std::chrono::steady_clock::time_point deadline) {
   using std::chrono::steady_clock;
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {other, POLLIN, 0}};
+  const int fd = state_->fd;
+  pollfd fds[2] = {{fd, POLLIN, 0}, {other, POLLIN, 0}};
   const nfds_t count = other >= 0 ? 2 : 1;
   for (;;) {
     int timeout = -1;
@@ -43,7 +49,7 @@ Bell::Woke Bell::Wait(int other, std::chrono::steady_clock::time_point deadline)
     if (ready <= 0) return woke;
     if (fds[0].revents != 0) {
       uint64_t rings = 0;
-      [[maybe_unused]] ssize_t n = read(fd_, &rings, sizeof rings);
+      [[maybe_unused]] ssize_t n = read(fd, &rings, sizeof rings);
       woke.rung = true;
     }
     woke.other = count > 1 && fds[1].revents != 0;

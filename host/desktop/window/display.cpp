@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/desktop/window/presenter.h"
+#include "host/desktop/window/window_system.h"
 
 namespace host {
 namespace {
@@ -40,17 +41,16 @@ std::string NoDisplayMessage(const std::string& cause) {
 }
 
 // Unless the user names a driver, only the one the environment points to is
-// tried (X with DISPLAY alone; the console's KMS with neither), so that no
-// other one's complaint reaches the terminal.
+// tried (window_system.h), so that no other one's complaint reaches the
+// terminal.
 std::optional<std::string> OpenDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals are the watcher's
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SetPresentationHints();
-  if (Environment("SDL_VIDEODRIVER") == nullptr && Environment("WAYLAND_DISPLAY") == nullptr) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, Environment("DISPLAY") != nullptr ? "x11" : "kmsdrm");
-  }
+  const char* guess = Environment("SDL_VIDEODRIVER") == nullptr ? GuessedVideoDriver() : nullptr;
+  if (guess != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, guess);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    bool guessed = Environment("SDL_VIDEODRIVER") == nullptr;
+    bool guessed = guess != nullptr;
     return guessed ? NoDisplayCause() : std::string("no display (") + SDL_GetError() + ")";
   }
   const char* driver = SDL_GetCurrentVideoDriver();

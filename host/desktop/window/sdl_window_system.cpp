@@ -6,6 +6,10 @@
 
 namespace host {
 
+const char* GuessedVideoDriver() {
+  return nullptr;
+}
+
 std::unique_ptr<WindowServer> WindowServerOf(SDL_Window*) {
   return nullptr;
 }

@@ -4,12 +4,14 @@
 
 #include "host/program/options.h"
 #include "host/program/session.h"
+#include "machine/board.h"
 
 namespace host {
 
 // Returns the exit code. When no display can be had, says so in one line and
-// returns kExitFailure without starting the show.
-int RunInWindow(const Options& options, Session& session);
+// returns kExitFailure without starting the show. The show's real clock
+// waits on `host_clock` (null: the machine's own, a condition variable).
+int RunInWindow(const Options& options, Session& session, machine::HostClock* host_clock = nullptr);
 
 // Wakes the window's main loop, if a window is running, so that it looks at
 // once at a halt the machine has been asked for. Any thread.

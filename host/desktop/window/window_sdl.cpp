@@ -49,9 +49,9 @@ class SignalWake {
   SignalWake& operator=(const SignalWake&) = delete;
 };
 
-int RunShow(Session& session, machine::ClockKind clock) {
+int RunShow(Session& session, machine::ClockKind clock, machine::HostClock* host_clock) {
   try {
-    return session.Run(clock);
+    return session.Run(clock, host_clock);
   } catch (const std::exception& e) {
     PrintMessage(stderr, e.what());
     return kExitFailure;
@@ -81,7 +81,7 @@ std::unique_ptr<WindowPace> ChoosePace(const Options& options, ShowWindow& windo
       std::chrono::duration<double>(1.0 / mode.refresh_rate)));
 }
 
-int RunWindow(const Options& options, Session& session) {
+int RunWindow(const Options& options, Session& session, machine::HostClock* host_clock) {
   ShowWindow window(options);
   SignalWake wake(window.mailbox());
   WindowMonitor monitor(window.mailbox(), [&window](uint8_t mode) {
@@ -92,7 +92,7 @@ int RunWindow(const Options& options, Session& session) {
   std::unique_ptr<WindowPace> pace = ChoosePace(options, window);
   int show_code = kExitOk;
   std::thread show([&] {
-    show_code = RunShow(session, pace->clock());
+    show_code = RunShow(session, pace->clock(), host_clock);
     window.NoteShowEnded();
     window.mailbox().Ring();
   });
@@ -121,14 +121,14 @@ void WakeWindow() {
   if (signal_wake != nullptr) signal_wake->Ring();
 }
 
-int RunInWindow(const Options& options, Session& session) {
+int RunInWindow(const Options& options, Session& session, machine::HostClock* host_clock) {
   if (auto cause = OpenDisplay()) {
     PrintMessage(stderr, NoDisplayMessage(*cause));
     return kExitFailure;
   }
   int code = kExitFailure;
   try {
-    code = RunWindow(options, session);
+    code = RunWindow(options, session, host_clock);
   } catch (const std::runtime_error& e) {
     PrintMessage(stderr, e.what());
   }

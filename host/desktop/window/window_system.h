@@ -28,6 +28,13 @@ class WindowServer {
 // sleep on.
 std::unique_ptr<WindowServer> WindowServerOf(SDL_Window* window);
 
+// The SDL video driver the environment points to, for SDL to try alone (on
+// Linux X with DISPLAY alone, the console's KMS with neither, SDL's own
+// choice with WAYLAND_DISPLAY); null where SDL's own choice is the system's
+// one driver (Windows: under Wine, DISPLAY is set too, but X is not
+// Windows' window system).
+const char* GuessedVideoDriver();
+
 // Whether the window's display would hand GL to a software rasterizer
 // whatever the machine has (an X server without DRI, as Xvfb): told without
 // loading GL.

@@ -2,6 +2,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
+
 #include "host/desktop/window/window_system.h"
 
 namespace host {
@@ -27,7 +29,17 @@ class XServer : public WindowServer {
   Display* display_;  // SDL's
 };
 
+const char* Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 }  // namespace
+
+const char* GuessedVideoDriver() {
+  if (Set("WAYLAND_DISPLAY") != nullptr) return nullptr;
+  return Set("DISPLAY") != nullptr ? "x11" : "kmsdrm";
+}
 
 std::unique_ptr<WindowServer> WindowServerOf(SDL_Window* window) {
   Display* display = X11DisplayOf(window);
