@@ -1,9 +1,12 @@
 // What the page's tests share: the site served on 127.0.0.1 by node's own
-// server, and Debian's Chromium driven over its DevTools pipe (devtools.mjs).
+// server, and a browser engine chosen by name (ZUNK_ENGINE: chromium, the
+// default, firefox or webkit), each driven by node alone through the same few
+// operations: newPage, and on a page goto, evaluate, waitForFunction,
+// keyboard.press, tap, screenshot, setViewport; close, which ends every
+// process the browser started (as does the test's end, however it ends).
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
-import { launch as launchChromium } from './devtools.mjs';
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
@@ -29,11 +32,31 @@ export async function serve(root) {
   return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
 }
 
-export function launch() {
-  return launchChromium({
+export const engine = process.env.ZUNK_ENGINE ?? 'chromium';
+
+const engines = {
+  chromium: async () => (await import('./chromium.mjs')).launch({
     executablePath: process.env.ZUNK_CHROMIUM ?? 'chromium',
     args: ['--disable-gpu', '--autoplay-policy=no-user-gesture-required'],
-  });
+  }),
+  firefox: async () => (await import('./firefox.mjs')).launch(),
+  webkit: async () => (await import('./webkit.mjs')).launch(),
+};
+
+export function launch() {
+  const start = engines[engine];
+  if (!start) fail(`zunk: no browser engine "${engine}": choose ${Object.keys(engines).join(', ')}`);
+  return start();
+}
+
+// A tap at the middle of the element `selector` names.
+export async function tapOn(page, selector) {
+  const at = await page.evaluate((s) => {
+    const box = document.querySelector(s)?.getBoundingClientRect();
+    return box && { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }, selector);
+  if (!at) throw new Error(`nothing on the page matches ${selector}`);
+  await page.tap(at.x, at.y);
 }
 
 // Opens the show at `address` (in a `viewport`, if given) and answers its

@@ -30,7 +30,7 @@ try {
   const picture = [];
   for (let run = 0; run < Number(runs); ++run) {
     server.requests.length = 0;
-    await page.goto(`${server.url}?seed=1`, { waitUntil: 'domcontentloaded' });
+    await page.goto(`${server.url}?seed=1&test`, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 5 });
     await page.keyboard.press('a');
     await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 5 });

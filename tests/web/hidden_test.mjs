@@ -10,7 +10,7 @@ const kHiddenMs = 2000;
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await startShow(browser, `${server.url}?seed=${seed}`, 'p');
+  const page = await startShow(browser, `${server.url}?seed=${seed}&test`, 'p');
   await page.waitForFunction(async () => (await window.zunk.update(), window.zunk.draws.length > 30),
                               { polling: 20 });
 

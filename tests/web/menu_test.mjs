@@ -1,16 +1,18 @@
-// The device menu on the page, answered the ways a person answers it: a tap
-// or click on a line picks that line's device; and when the page's audio
-// cannot start, "a" still starts the show, silent, and the page says why.
+// The device menu on the page, answered the ways a person answers it: a key,
+// or a tap or click on a line, picks that line's device; and when the page's
+// audio cannot start, "a" still starts the show, silent, and the page says
+// why (where the engine's driver can break the page's audio before its
+// scripts run).
 // node menu_test.mjs SITE SEED
-import { serve, launch, fail } from './browser.mjs';
+import { serve, launch, tapOn, engine, fail } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 
 // Opens the page with `prepare` run before its scripts, answers the menu
 // with `answer`, and returns what the page shows after half a second.
-async function showAfter(browser, url, answer, prepare = () => {}) {
+async function showAfter(browser, url, answer, prepare) {
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument(prepare);
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.goto(url);
   await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
   await answer(page);
@@ -24,22 +26,29 @@ async function showAfter(browser, url, answer, prepare = () => {}) {
   }));
 }
 
+const noAudio = () => {
+  window.AudioContext = class { constructor() { throw new Error('no audio device'); } };
+};
+const cases = [
+  { what: 'a tap on "p."', answer: (page) => tapOn(page, '#console [data-key="p"]'), notice: /^$/ },
+  { what: 'the key "p"', answer: (page) => page.keyboard.press('p'), notice: /^$/ },
+  {
+    what: '"a" with no audio', answer: (page) => page.keyboard.press('a'), prepare: noAudio,
+    notice: /No sound: .*no audio device.*runs silent/, engines: ['chromium'],
+  },
+];
+
 const server = await serve(site);
 const browser = await launch();
 try {
-  const url = `${server.url}?seed=${seed}`;
-  const clicked = await showAfter(browser, url, (page) => page.click('#console [data-key="p"]'));
-  if (clicked.menuShown || clicked.draws < 20) fail(`a click on "p." did not start the show: ${JSON.stringify(clicked)}`);
-  if (clicked.notice) fail(`"p." (no sound) left a notice: ${clicked.notice}`);
-
-  const refused = await showAfter(browser, url, (page) => page.keyboard.press('a'), () => {
-    window.AudioContext = class { constructor() { throw new Error('no audio device'); } };
-  });
-  if (refused.draws < 20) fail(`with no audio the show did not run: ${JSON.stringify(refused)}`);
-  if (!/No sound: .*no audio device.*runs silent/.test(refused.notice)) {
-    fail(`with no audio the page says "${refused.notice}"`);
+  const url = `${server.url}?seed=${seed}&test`;
+  for (const { what, answer, prepare, notice, engines } of cases) {
+    if (engines && !engines.includes(engine)) continue;
+    const shown = await showAfter(browser, url, answer, prepare);
+    if (shown.menuShown || shown.draws < 20) fail(`${what} did not start the show: ${JSON.stringify(shown)}`);
+    if (!notice.test(shown.notice)) fail(`after ${what} the page says "${shown.notice}"`);
+    console.log(`${what}: the show runs${shown.notice ? `, "${shown.notice}"` : ''}`);
   }
-  console.log(`a click answers the menu; without audio: "${refused.notice}"`);
 } finally {
   await browser.close();
   server.close();

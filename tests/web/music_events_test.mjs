@@ -14,7 +14,7 @@ const kSlackFrames = Math.round(kRate * 0.033);
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await startShow(browser, `${server.url}?seed=${seed}`, 'a');
+  const page = await startShow(browser, `${server.url}?seed=${seed}&test`, 'a');
   await page.waitForFunction(() => document.title === 'done', { polling: 200, timeout: 120000 });
   const { sound, notice } = await page.evaluate(() => ({
     sound: window.zunk.sound,

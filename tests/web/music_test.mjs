@@ -11,7 +11,7 @@ const server = await serve(site);
 const browser = await launch();
 try {
   const page = await browser.newPage();
-  await page.goto(`${server.url}?headless`);
+  await page.goto(`${server.url}?headless&test`);
   await page.waitForFunction(() => document.title === 'done', { polling: 50 });
   const samples = await page.evaluate(async (seconds) => {
     const rate = 11025;

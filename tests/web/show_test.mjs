@@ -18,7 +18,7 @@ function percentile(values, p) {
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await startShow(browser, `${server.url}?seed=${seed}`, 'p', viewport);
+  const page = await startShow(browser, `${server.url}?seed=${seed}&test`, 'p', viewport);
   await page.waitForFunction(() => window.zunk.firstPictureAt !== null, { polling: 20 });
   await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000));
   await page.evaluate(() => window.zunk.freeze());
@@ -48,7 +48,7 @@ try {
   const k = draws.at(-1)[0];
   const still = await browser.newPage();
   await still.setViewport(viewport);
-  await still.goto(`${server.url}?seed=${seed}&snapshot=${k}`);
+  await still.goto(`${server.url}?seed=${seed}&snapshot=${k}&test`);
   await still.waitForFunction(() => document.title === 'done', { polling: 20 });
   const expected = await still.screenshot();
   if (!shot.equals(expected)) fail(`the screen is not the snapshot of retrace ${k}`);

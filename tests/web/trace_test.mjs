@@ -9,7 +9,7 @@ const expected = (await readFile(nativeTrace, 'utf8')).split('\n');
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await runToEnd(browser, `${server.url}?headless&seed=${seed}`);
+  const page = await runToEnd(browser, `${server.url}?headless&seed=${seed}&test`);
   const { trace, ms } = await page.evaluate(() => ({
     trace: document.getElementById('trace').textContent,
     ms: window.zunk.finishedAt - window.zunk.startedAt,

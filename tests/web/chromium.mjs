@@ -2,10 +2,7 @@
 // the few page operations the tests need, with nothing to download. Chromium
 // reads commands on its descriptor 3 and writes replies and events on 4, each
 // a JSON message ended by a NUL byte.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { start, stop, tempFolder, sleep } from './processes.mjs';
 
 class Connection {
   constructor(input, output) {
@@ -40,8 +37,6 @@ class Connection {
     return new Promise((resolve, reject) => this.pending.set(id, { method, resolve, reject }));
   }
 }
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 class Page {
   constructor(connection, sessionId) {
@@ -108,14 +103,11 @@ class Page {
     return this.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${fn})()` });
   }
 
-  async click(selector) {
-    const at = await this.evaluate((s) => {
-      const box = document.querySelector(s)?.getBoundingClientRect();
-      return box && { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-    }, selector);
-    if (!at) throw new Error(`nothing on the page matches ${selector}`);
-    const mouse = { ...at, button: 'left', clickCount: 1 };
-    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: at.x, y: at.y });
+  // A press and release of the primary button at (x, y) of the viewport:
+  // what a page's click handlers see of a tap.
+  async tap(x, y) {
+    const mouse = { x, y, button: 'left', clickCount: 1 };
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
     await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...mouse });
     await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...mouse });
   }
@@ -153,10 +145,9 @@ class Page {
 }
 
 class Browser {
-  constructor(child, connection, profile) {
+  constructor(child, connection) {
     this.child = child;
     this.connection = connection;
-    this.profile = profile;
   }
 
   process() {
@@ -174,12 +165,8 @@ class Browser {
   }
 
   async close() {
-    const gone = new Promise((resolve) => this.child.once('exit', resolve));
     await Promise.race([this.connection.send('Browser.close').catch(() => {}), sleep(2000)]);
-    const killer = setTimeout(() => this.child.kill('SIGKILL'), 3000);
-    await gone;
-    clearTimeout(killer);
-    rmSync(this.profile, { recursive: true, force: true });
+    await stop(this.child, 3000);
   }
 }
 
@@ -188,7 +175,7 @@ class Browser {
 // frames in the background, no sound out of the test; as root it cannot
 // sandbox itself.
 export async function launch({ executablePath, args = [] }) {
-  const profile = mkdtempSync(join(tmpdir(), 'zunk-chromium-'));
+  const profile = tempFolder('chromium');
   const flags = [
     '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
     '--no-first-run', '--disable-background-networking', '--disable-component-update',
@@ -197,13 +184,8 @@ export async function launch({ executablePath, args = [] }) {
     '--mute-audio', '--hide-scrollbars', ...args,
   ];
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  const child = spawn(executablePath, flags, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
-  const started = new Promise((resolve, reject) => {
-    child.once('error', reject);
-    child.once('spawn', resolve);
-  });
-  await started;
+  const child = await start(executablePath, flags, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
   const connection = new Connection(child.stdio[3], child.stdio[4]);
   await connection.send('Browser.getVersion');
-  return new Browser(child, connection, profile);
+  return new Browser(child, connection);
 }
