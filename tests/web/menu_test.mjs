@@ -9,16 +9,16 @@ import { serve, launch, tapOn, engine, fail } from './browser.mjs';
 const [site, seed] = process.argv.slice(2);
 
 // Opens the page with `prepare` run before its scripts, answers the menu
-// with `answer`, and returns what the page shows after half a second.
+// with `answer`, and returns what the page shows once the show has drawn 20
+// pictures, or after 5 s if it does not.
 async function showAfter(browser, url, answer, prepare) {
   const page = await browser.newPage();
   if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.goto(url);
   await page.waitForFunction(() => window.zunk?.menuAt != null, { polling: 20 });
   await answer(page);
-  await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 });
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await page.evaluate(() => window.zunk.update());
+  await page.waitForFunction(async () => (await window.zunk.update(), window.zunk.draws.length >= 20),
+                             { polling: 50, timeout: 5000 }).catch(() => {});
   return page.evaluate(() => ({
     draws: window.zunk.draws.length,
     menuShown: !document.getElementById('console').hidden,

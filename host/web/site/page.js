@@ -172,12 +172,31 @@ const audio = {
   // schedule (the output's latency included).
   frameAt(tick) {
     const context = this.context;
-    const stamp = context.getOutputTimestamp();
     const when = origin + tick / kTicksPerMs;
-    const contextTime = stamp.contextTime + (when - stamp.performanceTime) / 1000;
-    return Math.round(contextTime * context.sampleRate);
+    const { contextTime, performanceTime } = outputPosition(context);
+    return Math.round((contextTime + (when - performanceTime) / 1000) * context.sampleRate);
   },
 };
+
+// Where the output is: the context's time heard at a moment of the page's
+// clock. The output's timestamp says so where it is true, and a true one
+// lies in the past. WebKit's (2.50) does not: its performanceTime runs ahead
+// of performance.now() and its outputLatency is 0, which would place every
+// music event near the start. There the position is currentTime less the
+// output's latency. A timestamp found untrue once is never used again, so
+// that the events keep to one clock.
+let outputTimestampTrue = true;
+
+function outputPosition(context) {
+  const now = performance.now();
+  const stamp = context.getOutputTimestamp?.();
+  const known = stamp !== undefined && stamp.performanceTime > 0;
+  if (known && (stamp.performanceTime > now + 2 || stamp.contextTime > context.currentTime)) {
+    outputTimestampTrue = false;
+  }
+  if (known && outputTimestampTrue) return stamp;
+  return { contextTime: context.currentTime - (context.outputLatency || 0), performanceTime: now };
+}
 
 async function startSound(image, loop, volumes, tick) {
   const context = audio.context;
