@@ -44,7 +44,8 @@ export async function start(command, args, options = {}) {
   groups.add(child);
   child.once('exit', () => groups.delete(child));
   await new Promise((resolve, reject) => {
-    child.once('error', (error) => reject(new Error(`zunk: cannot start ${command}: ${error.message}`)));
+    child.once('error', (error) => reject(new Error(
+        `zunk: cannot start ${command} (${error.code ?? error.message}): install it (scripts/install-deps)`)));
     child.once('spawn', resolve);
   });
   return child;

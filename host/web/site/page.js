@@ -168,33 +168,38 @@ const audio = {
     });
   },
 
+  // The worklet's frame heard at tick 0 of the schedule, read from the
+  // running output once, at the music's start: every event after it keeps
+  // to the schedule from there, as the native program's do, whatever the
+  // jitter of the output's clock (Firefox's moves by up to a block of 128
+  // frames from one reading to the next, enough to put two volume steps 5 ms
+  // apart out of order, the second mixed late).
+  frameZero: null,
+
   // The sample frame of the worklet's timeline heard at tick `tick` of the
   // schedule (the output's latency included).
   frameAt(tick) {
     const context = this.context;
-    const when = origin + tick / kTicksPerMs;
-    const { contextTime, performanceTime } = outputPosition(context);
-    return Math.round((contextTime + (when - performanceTime) / 1000) * context.sampleRate);
+    if (this.frameZero === null) {
+      const { contextTime, performanceTime } = outputPosition(context);
+      this.frameZero = (contextTime + (origin - performanceTime) / 1000) * context.sampleRate;
+    }
+    return Math.round(this.frameZero + (tick / kTicksPerMs / 1000) * context.sampleRate);
   },
 };
 
 // Where the output is: the context's time heard at a moment of the page's
 // clock. The output's timestamp says so where it is true, and a true one
-// lies in the past. WebKit's (2.50) does not: its performanceTime runs ahead
-// of performance.now() and its outputLatency is 0, which would place every
-// music event near the start. There the position is currentTime less the
-// output's latency. A timestamp found untrue once is never used again, so
-// that the events keep to one clock.
-let outputTimestampTrue = true;
-
+// lies in the past. WebKit's (2.50) does not: its performanceTime runs
+// ahead of performance.now() and its outputLatency is 0, which would place
+// the music's start, and every event with it, too early. There the position
+// is currentTime less the output's latency.
 function outputPosition(context) {
   const now = performance.now();
   const stamp = context.getOutputTimestamp?.();
-  const known = stamp !== undefined && stamp.performanceTime > 0;
-  if (known && (stamp.performanceTime > now + 2 || stamp.contextTime > context.currentTime)) {
-    outputTimestampTrue = false;
-  }
-  if (known && outputTimestampTrue) return stamp;
+  const plausible = stamp !== undefined && stamp.performanceTime > 0 &&
+                    stamp.performanceTime <= now + 2 && stamp.contextTime <= context.currentTime;
+  if (plausible) return stamp;
   return { contextTime: context.currentTime - (context.outputLatency || 0), performanceTime: now };
 }
 
@@ -248,8 +253,7 @@ function soundStart({ image, loop, volumes, tick }) {
 
 function soundEvent(event) {
   if (!audio.ready) return;
-  event.frame = audio.frameAt(event.tick);
-  audio.ready.then((on) => on && audio.node.port.postMessage(event));
+  audio.ready.then((on) => on && audio.node.port.postMessage({ ...event, frame: audio.frameAt(event.tick) }));
 }
 
 // --- What the worker says --------------------------------------------------
