@@ -58,6 +58,13 @@ function armTimer(waiter) {
   waiter.timer = setTimeout(() => wake(waiter), ms);
 }
 
+// The canvas's context, kept in memory rather than on the GPU: the show only
+// puts images on it, which acceleration does not speed up, and WebKit's
+// (2.50) web process crashes drawing an accelerated 2D canvas from a worker.
+function unacceleratedContext(offscreen) {
+  return offscreen.getContext('2d', { alpha: false, willReadFrequently: true });
+}
+
 // --- What the program calls ------------------------------------------------
 
 function readOutput(path, encoding) {
@@ -180,7 +187,7 @@ const handlers = {
     hidden = message.hidden;
     if (message.canvas) {
       canvas = message.canvas;
-      context = canvas.getContext('2d', { alpha: false });
+      context = unacceleratedContext(canvas);
     }
     createZunk({
       arguments: message.args,
