@@ -50,9 +50,10 @@ try {
     }
   }
   console.log(`download: ${(bytes / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB gzipped`);
-  console.log(`navigation to menu: median ${percentile(menu, 0.5).toFixed(0)} ms, ` +
+  // The first load is cold: a new profile, nothing cached or compiled.
+  console.log(`navigation to menu: cold ${menu[0].toFixed(0)} ms, median ${percentile(menu, 0.5).toFixed(0)} ms, ` +
               `max ${Math.max(...menu).toFixed(0)} ms (${runs} loads)`);
-  console.log(`key to first picture: median ${percentile(picture, 0.5).toFixed(0)} ms, ` +
+  console.log(`key to first picture: cold ${picture[0].toFixed(0)} ms, median ${percentile(picture, 0.5).toFixed(0)} ms, ` +
               `max ${Math.max(...picture).toFixed(0)} ms`);
 
   // The last load's show goes on: a window of it in real time.
