@@ -18,6 +18,15 @@ class Connection {
         this.receive(JSON.parse(buffered.slice(0, end)));
       }
     });
+    // A browser that has gone answers nothing: what waits for it fails. Its
+    // pipes' errors (a reset, a write to no reader) say no more than that.
+    input.on('error', () => {});
+    output.on('error', () => {});
+    output.on('close', () => {
+      this.closed = true;
+      for (const call of this.pending.values()) call.reject(new Error(`${call.method}: Chromium has gone`));
+      this.pending.clear();
+    });
   }
 
   receive(message) {
@@ -32,6 +41,7 @@ class Connection {
   }
 
   send(method, params = {}, sessionId = undefined) {
+    if (this.closed) return Promise.reject(new Error(`${method}: Chromium has gone`));
     const id = this.nextId++;
     this.input.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
     return new Promise((resolve, reject) => this.pending.set(id, { method, resolve, reject }));

@@ -40,8 +40,12 @@ class Connection {
         buffered = buffered.subarray(colon + 1 + length);
       }
     });
+    // A browser that has gone answers nothing: what waits for it fails (its
+    // socket's error, a reset, says no more than that).
+    socket.on('error', () => {});
     socket.on('close', () => {
-      for (const call of this.pending.values()) call.reject(new Error('Firefox closed Marionette'));
+      this.closed = true;
+      for (const call of this.pending.values()) call.reject(new Error(`${call.command}: Firefox has gone`));
       this.pending.clear();
     });
   }
@@ -59,6 +63,7 @@ class Connection {
   }
 
   send(command, params = {}) {
+    if (this.closed) return Promise.reject(new Error(`${command}: Firefox has gone`));
     const id = this.nextId++;
     const body = Buffer.from(JSON.stringify([0, id, command, params]));
     this.socket.write(`${body.length}:`);

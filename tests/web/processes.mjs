@@ -31,6 +31,11 @@ for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   process.on(signal, () => process.exit(130));
 }
 
+// The process groups and folders still held, for a test of the cleaning up.
+export function held() {
+  return { groups: [...groups].map((child) => child.pid), folders: [...folders] };
+}
+
 // A folder of its own, removed at the end.
 export function tempFolder(kind) {
   const folder = mkdtempSync(join(tmpdir(), `zunk-${kind}-`));

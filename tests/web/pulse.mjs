@@ -1,8 +1,9 @@
-// A PulseAudio server of our own with a null sink, for a browser that runs
-// an AudioContext only with a sound output (Firefox keeps it suspended
-// without one). It needs no D-Bus, no session and no configuration: every
-// module it loads is named here, its socket is in a folder of its own, and
-// as root it runs as root's own server (not --system's).
+// A PulseAudio server of our own with a null sink, the sound output of the
+// browser under test: Firefox keeps an AudioContext suspended without one,
+// and WebKit's GStreamer would look for whatever output the machine has. It
+// needs no D-Bus, no session and no configuration: every module it loads is
+// named here, its socket is in a folder of its own, and as root it runs as
+// root's own server (not --system's).
 import { join } from 'node:path';
 import { existsSync } from 'node:fs';
 import { start, stop, tempFolder, until } from './processes.mjs';

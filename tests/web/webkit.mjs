@@ -1,10 +1,12 @@
 // WebKitGTK (WebKit, Safari's engine) driven over W3C WebDriver's HTTP
 // protocol: Debian's WebKitWebDriver (webkit2gtk-driver) runs the library's
-// MiniBrowser in automation mode on an Xvfb display started here, and node's
-// fetch speaks to it. Nothing to download.
+// MiniBrowser in automation mode on an Xvfb display started here, its sound
+// going to a PulseAudio null sink of its own (pulse.mjs), and node's fetch
+// speaks to it. Nothing to download.
 import { readdirSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { start, stop, until } from './processes.mjs';
+import { startPulse } from './pulse.mjs';
 import { Pages, timeouts } from './webdriver.mjs';
 
 // What each command of webdriver.mjs is in the HTTP protocol.
@@ -49,10 +51,11 @@ async function startXvfb() {
 }
 
 class Browser extends Pages {
-  constructor(call, driver, xvfb) {
+  constructor(call, driver, xvfb, pulse) {
     super(call);
     this.driver = driver;
     this.xvfb = xvfb;
+    this.pulse = pulse;
   }
 
   // Every process below the driver (MiniBrowser, its web and network
@@ -65,15 +68,17 @@ class Browser extends Pages {
     await Promise.race([this.call('deleteSession').catch(() => {}), new Promise((r) => setTimeout(r, 3000))]);
     await stop(this.driver, 2000);
     await stop(this.xvfb);
+    await this.pulse.stop();
   }
 }
 
 export async function launch() {
   const binary = miniBrowser();
   const xvfb = await startXvfb();
+  const pulse = await startPulse();
   const port = await freePort();
   const driver = await start('WebKitWebDriver', [`--port=${port}`],
-                             { env: { ...process.env, DISPLAY: xvfb.display } });
+                             { env: { ...process.env, DISPLAY: xvfb.display, PULSE_SERVER: pulse.server } });
   const base = `http://127.0.0.1:${port}`;
   const request = async (method, path, body) => {
     const response = await fetch(`${base}/${path}`, {
@@ -99,5 +104,5 @@ export async function launch() {
     const [method, path] = routes[command];
     return request(method, `session/${sessionId}/${path}`, params);
   };
-  return new Browser(call, driver, xvfb.child);
+  return new Browser(call, driver, xvfb.child, pulse);
 }
