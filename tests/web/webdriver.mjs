@@ -97,14 +97,21 @@ class Page {
   }
 
   // WebDriver sizes the window: it is grown by what its frame takes, so that
-  // the page gets `width` × `height`.
+  // the page gets `width` × `height`. A window may take a moment to resize
+  // (MiniBrowser's, on an X server with no window manager).
   async setViewport({ width, height }) {
-    for (let attempt = 0; attempt < 3; ++attempt) {
-      const [w, h] = await this.evaluate(() => [innerWidth, innerHeight]);
+    const inner = () => this.evaluate(() => [innerWidth, innerHeight]);
+    for (let attempt = 0; attempt < 5; ++attempt) {
+      const [w, h] = await inner();
       if (w === width && h === height) return;
       const rect = await this.send('getWindowRect');
       await this.send('setWindowRect',
                       { width: rect.width + width - w, height: rect.height + height - h });
+      for (let wait = 0; wait < 20; ++wait) {
+        const [nw, nh] = await inner();
+        if (nw !== w || nh !== h) break;
+        await sleep(50);
+      }
     }
     throw new Error(`the window cannot give the page ${width}×${height}`);
   }
