@@ -13,6 +13,9 @@ const asyncScript = (fn) => `
     (value) => done({ json: value === undefined ? 'null' : JSON.stringify(value) }),
     (error) => done({ error: String(error) + (error && error.stack ? ' ' + error.stack : '') }));`;
 
+// Longer than any of the session's own time limits (timeouts, below).
+const kAnswerMs = 90000;
+
 // Several pages are windows of one session: each command goes to the window
 // of the page that sends it.
 class Session {
@@ -22,14 +25,19 @@ class Session {
     this.queue = Promise.resolve();
   }
 
-  // `command` in window `handle`, one at a time.
+  // `command` in window `handle`, one at a time; a command the driver does
+  // not answer within its own limits and some fails, so that the next runs.
   in(handle, command, params) {
     const run = async () => {
       if (handle !== this.current) {
         await this.call('switchToWindow', { handle });
         this.current = handle;
       }
-      return this.call(command, params);
+      let timer;
+      const unanswered = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`${command}: no answer in ${kAnswerMs} ms`)), kAnswerMs);
+      });
+      return Promise.race([this.call(command, params), unanswered]).finally(() => clearTimeout(timer));
     };
     const result = this.queue.then(run, run);
     this.queue = result.catch(() => {});
@@ -59,11 +67,15 @@ class Page {
     return JSON.parse(reply.json);
   }
 
+  // Each try has the time left: a page that does not answer (Firefox's once
+  // kept a script waiting past the test's limit) fails the wait, not the test's
+  // time limit.
   async waitForFunction(fn, { polling = 100, timeout = 30000 } = {}) {
     const end = Date.now() + timeout;
     for (;;) {
       // A page between two documents has nothing to evaluate in: try again.
-      const value = await this.evaluate(fn).catch(() => undefined);
+      const left = Math.max(0, end - Date.now());
+      const value = await Promise.race([this.evaluate(fn).catch(() => undefined), sleep(left)]);
       if (value) return value;
       if (Date.now() >= end) throw new Error(`waited ${timeout} ms for ${fn}`);
       await sleep(polling);
@@ -147,6 +159,6 @@ export class Pages {
   }
 }
 
-// The session's time limits: a script may wait for the page (an evaluate of
-// a promise), a load may take its time on a busy machine.
-export const timeouts = { script: 300000, pageLoad: 60000, implicit: 0 };
+// The session's time limits: a script may wait a while for the page (an
+// evaluate of a promise), a load may take its time on a busy machine.
+export const timeouts = { script: 30000, pageLoad: 60000, implicit: 0 };
