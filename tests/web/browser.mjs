@@ -29,7 +29,13 @@ export async function serve(root) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
+  // Closing ends the connections a browser left open too, or they would keep
+  // the test running after it is done.
+  const close = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close };
 }
 
 export const engine = process.env.ZUNK_ENGINE ?? 'chromium';
@@ -76,6 +82,13 @@ export async function runToEnd(browser, address, timeout = 120000) {
   await page.goto(address);
   await page.waitForFunction(() => document.title === 'done', { timeout, polling: 50 });
   return page;
+}
+
+// The test's end once it has passed: at once, its browser closed. Something
+// of a closed browser's (none of node's handles, yet there) kept node running
+// after Firefox and WebKit tests run side by side.
+export function passed() {
+  process.exit(0);
 }
 
 export function fail(message) {

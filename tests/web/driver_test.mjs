@@ -5,7 +5,7 @@
 // node driver_test.mjs SITE
 import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { serve, launch, engine, fail } from './browser.mjs';
+import { serve, launch, engine, fail, passed } from './browser.mjs';
 import { held, sleep, until } from './processes.mjs';
 
 const [site, role] = process.argv.slice(2);
@@ -60,3 +60,4 @@ const left = folders.filter((folder) => existsSync(folder));
 if (left.length) fail(`a failed test left ${left.join(', ')}`);
 console.log(`${engine}: a killed browser fails the next operation; a failed test leaves ` +
             `none of its ${groups.length} process groups and ${folders.length} folders`);
+passed();

@@ -10,7 +10,7 @@
 import { readFile } from 'node:fs/promises';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
-import { serve, launch } from './browser.mjs';
+import { serve, launch, passed } from './browser.mjs';
 import { cpuSeconds, cpuShares } from './cpu.mjs';
 
 const [site, runs = '5', seconds = '10'] = process.argv.slice(2);
@@ -79,3 +79,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();

@@ -4,7 +4,7 @@
 // why (where the engine's driver can break the page's audio before its
 // scripts run).
 // node menu_test.mjs SITE SEED
-import { serve, launch, tapOn, engine, fail } from './browser.mjs';
+import { serve, launch, tapOn, engine, fail, passed } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 
@@ -53,3 +53,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();

@@ -4,7 +4,7 @@
 // which comes with the key that lets the page sound, cannot be: it is mixed
 // on from where its tick has gone. Prints how late each kind was.
 // node music_events_test.mjs SITE SEED
-import { serve, launch, startShow, fail } from './browser.mjs';
+import { serve, launch, startShow, fail, passed } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 const kRate = 11025;
@@ -38,3 +38,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();

@@ -2,7 +2,7 @@
 // OfflineAudioContext) must be the native render, sample for sample.
 // node music_test.mjs SITE NATIVE_RAW SECONDS
 import { readFile } from 'node:fs/promises';
-import { serve, launch, fail } from './browser.mjs';
+import { serve, launch, fail, passed } from './browser.mjs';
 
 const [site, nativeRaw, seconds] = process.argv.slice(2);
 const raw = await readFile(nativeRaw);
@@ -49,3 +49,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();

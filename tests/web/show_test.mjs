@@ -3,7 +3,7 @@
 // retraces come in order, and the picture on the screen is the snapshot of
 // the retrace drawn last. Prints the lateness figures.
 // node show_test.mjs SITE SEED SECONDS
-import { serve, launch, startShow, fail } from './browser.mjs';
+import { serve, launch, startShow, fail, passed } from './browser.mjs';
 
 const [site, seed, seconds] = process.argv.slice(2);
 const kTicksPerMs = 25175;
@@ -63,3 +63,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();
