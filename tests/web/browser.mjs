@@ -1,9 +1,12 @@
 // What the page's tests share: the site served on 127.0.0.1 by node's own
-// server, and Debian's Chromium driven over its DevTools pipe (devtools.mjs).
+// server, and a browser engine chosen by name (ZUNK_ENGINE: chromium, the
+// default, firefox or webkit), each driven by node alone through the same few
+// operations: newPage, and on a page goto, evaluate, waitForFunction,
+// keyboard.press, tap, screenshot, setViewport; close, which ends every
+// process the browser started (as does the test's end, however it ends).
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
-import { launch as launchChromium } from './devtools.mjs';
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
@@ -34,16 +37,42 @@ export async function serve(root, overrides = {}) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
+  // Closing ends the connections a browser left open too, or they would keep
+  // the test running after it is done.
+  const close = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close };
 }
+
+export const engine = process.env.ZUNK_ENGINE ?? 'chromium';
 
 // `autoplay`: Chromium's rule for sound before a gesture; by default a page
 // may sound at once.
-export function launch({ autoplay = 'no-user-gesture-required' } = {}) {
-  return launchChromium({
+const engines = {
+  chromium: async ({ autoplay = 'no-user-gesture-required' }) => (await import('./chromium.mjs')).launch({
     executablePath: process.env.ZUNK_CHROMIUM ?? 'chromium',
     args: ['--disable-gpu', `--autoplay-policy=${autoplay}`],
-  });
+  }),
+  firefox: async () => (await import('./firefox.mjs')).launch(),
+  webkit: async () => (await import('./webkit.mjs')).launch(),
+};
+
+export function launch(options = {}) {
+  const start = engines[engine];
+  if (!start) fail(`zunk: no browser engine "${engine}": choose ${Object.keys(engines).join(', ')}`);
+  return start(options);
+}
+
+// A tap at the middle of the element `selector` names.
+export async function tapOn(page, selector) {
+  const at = await page.evaluate((s) => {
+    const box = document.querySelector(s)?.getBoundingClientRect();
+    return box && { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }, selector);
+  if (!at) throw new Error(`nothing on the page matches ${selector}`);
+  await page.tap(at.x, at.y);
 }
 
 // Opens the show at `address` (in a `viewport`, if given) and answers its
@@ -63,6 +92,13 @@ export async function runToEnd(browser, address, timeout = 120000) {
   await page.goto(address);
   await page.waitForFunction(() => document.title === 'done', { timeout, polling: 50 });
   return page;
+}
+
+// The test's end once it has passed: at once, its browser closed. Something
+// of a closed browser's (none of node's handles, yet there) kept node running
+// after Firefox and WebKit tests run side by side.
+export function passed() {
+  process.exit(0);
 }
 
 export function fail(message) {

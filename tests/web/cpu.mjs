@@ -1,5 +1,6 @@
 // The CPU time of a browser and every process it started, from /proc
-// (utime + stime), in all and by the kind of process (Chromium's --type).
+// (utime + stime), in all and by the kind of process (Chromium's --type, or
+// the process's name: Firefox's "Isolated Web Co", WebKit's "WebKitWebProces").
 import { execFileSync } from 'node:child_process';
 import { readFile, readdir } from 'node:fs/promises';
 
@@ -7,15 +8,17 @@ import { readFile, readdir } from 'node:fs/promises';
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 // CPU seconds of `root` and every process below it, in all and by the kind
-// of process (Chromium's --type).
+// of process.
 export async function cpuSeconds(root) {
   const parents = new Map();
   const times = new Map();
+  const names = new Map();
   for (const name of await readdir('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const stat = await readFile(`/proc/${name}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      names.set(Number(name), stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')));
       parents.set(Number(name), Number(fields[1]));
       times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
     } catch {
@@ -31,7 +34,7 @@ export async function cpuSeconds(root) {
   for (const [pid, t] of times) {
     if (!inTree(pid)) continue;
     total += t;
-    let kind = 'browser';
+    let kind = pid === root ? 'browser' : names.get(pid);
     try {
       const command = await readFile(`/proc/${pid}/cmdline`, 'utf8');
       kind = /--type=([a-z-]+)/.exec(command)?.[1] ?? kind;

@@ -2,7 +2,7 @@
 // (its waits end on timers when no frames come), so the first pictures drawn
 // on its return are those due then, not the ones it was at when hidden.
 // node hidden_test.mjs SITE SEED
-import { serve, launch, startShow, fail } from './browser.mjs';
+import { serve, launch, startShow, fail, passed } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 const kHiddenMs = 2000;
@@ -38,3 +38,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();

@@ -1,26 +1,24 @@
-// The device menu on the page, answered the way a person on a touch screen
-// or with a mouse answers it: a tap or click on a line picks that line's
-// device; and keys typed before the menu asks (from the page's first moment)
-// are kept and answer it in order. (A page whose audio cannot start:
-// faults_test.mjs.)
+// The device menu on the page, answered the ways a person answers it: a key,
+// or a tap or click on a line, picks that line's device; and keys typed
+// before the menu asks (from the page's first moment) are kept and answer it
+// in order (where the engine's driver can type before the page's scripts
+// run). (A page whose audio cannot start: faults_test.mjs.)
 // node menu_test.mjs SITE SEED
-import { serve, launch, fail } from './browser.mjs';
+import { serve, launch, tapOn, engine, fail, passed } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 
-// Opens the page with `prepare(...args)` run before its scripts, answers
-// the menu with `answer`, and returns what the page shows after half a second.
-async function showAfter(browser, url, answer, prepare = () => {}, ...args) {
+// Opens the page with `prepare(...args)` run before its scripts, answers the
+// menu with `answer`, and returns what the page shows once the show has
+// drawn 20 pictures, or after 5 s if it does not.
+async function showAfter(browser, url, answer, prepare, ...args) {
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument(prepare, ...args);
+  if (prepare) await page.evaluateOnNewDocument(prepare, ...args);
   await page.goto(url);
   await page.waitForFunction(() => window.zunk?.keyAskedAt != null, { polling: 20 });
   await answer(page);
-  // A menu left unanswered is told by what the page shows.
-  await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 })
-    .catch(() => {});
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await page.evaluate(() => window.zunk.update());
+  await page.waitForFunction(async () => (await window.zunk.update(), window.zunk.draws.length >= 20),
+                             { polling: 50, timeout: 5000 }).catch(() => {});
   return page.evaluate(() => ({
     draws: window.zunk.draws.length,
     menuShown: !document.getElementById('console').hidden,
@@ -38,26 +36,32 @@ function typeAt(moment, keys) {
   else document.addEventListener('readystatechange', () => document.readyState === moment && type());
 }
 
+const nothing = () => {};
+const cases = [
+  { what: 'a tap on "p."', answer: (page) => tapOn(page, '#console [data-key="p"]') },
+  { what: 'the key "p"', answer: (page) => page.keyboard.press('p') },
+  // Typed ahead: once the document is parsed, before the page's script runs
+  // (index.html keeps them), and at DOMContentLoaded, where "x", no letter
+  // of the menu, makes it ask again and "p" answers.
+  { what: '"p" typed once the document is parsed', answer: nothing, prepare: [typeAt, 'interactive', 'p'],
+    engines: ['chromium'] },
+  { what: '"xp" typed at DOMContentLoaded', answer: nothing, prepare: [typeAt, 'DOMContentLoaded', 'xp'],
+    engines: ['chromium'] },
+];
+
 const server = await serve(site);
 const browser = await launch();
 try {
   const url = `${server.url}?seed=${seed}&test`;
-  const clicked = await showAfter(browser, url, (page) => page.click('#console [data-key="p"]'));
-  if (clicked.menuShown || clicked.draws < 20) fail(`a click on "p." did not start the show: ${JSON.stringify(clicked)}`);
-  if (clicked.notice) fail(`"p." (no sound) left a notice: ${clicked.notice}`);
-
-  // Keys typed ahead: once the document is parsed, before the page's script
-  // runs (index.html keeps them), and at DOMContentLoaded, where "x", no
-  // letter of the menu, makes it ask again and "p" answers.
-  for (const [moment, keys] of [['interactive', 'p'], ['DOMContentLoaded', 'xp']]) {
-    const typedAhead = await showAfter(browser, url, () => {}, typeAt, moment, keys);
-    if (typedAhead.menuShown || typedAhead.draws < 20) {
-      fail(`"${keys}" typed at ${moment} did not answer the menu: ${JSON.stringify(typedAhead)}`);
-    }
-    if (typedAhead.notice) fail(`"${keys}" typed at ${moment} left a notice: ${typedAhead.notice}`);
+  for (const { what, answer, prepare = [], engines } of cases) {
+    if (engines && !engines.includes(engine)) continue;
+    const shown = await showAfter(browser, url, answer, ...prepare);
+    if (shown.menuShown || shown.draws < 20) fail(`${what} did not answer the menu: ${JSON.stringify(shown)}`);
+    if (shown.notice) fail(`after ${what} ("p.", no sound) the page says "${shown.notice}"`);
+    console.log(`${what}: the show runs`);
   }
-  console.log('a click and keys typed ahead answer the menu');
 } finally {
   await browser.close();
   server.close();
 }
+passed();

@@ -3,7 +3,7 @@
 // steps, the stop) reaches the mixer before its sample and is mixed on it.
 // Prints how late each kind was.
 // node music_events_test.mjs SITE SEED
-import { serve, launch, startShow, fail } from './browser.mjs';
+import { serve, launch, startShow, fail, passed } from './browser.mjs';
 
 const [site, seed] = process.argv.slice(2);
 const kRate = 11025;
@@ -36,3 +36,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();

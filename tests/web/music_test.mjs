@@ -5,7 +5,7 @@
 // gives the tick), with its start mixed on that sample: the first note heard.
 // node music_test.mjs SITE NATIVE_RAW NATIVE_TRACE SEED SECONDS
 import { readFile } from 'node:fs/promises';
-import { serve, launch, startShow, fail } from './browser.mjs';
+import { serve, launch, startShow, fail, passed } from './browser.mjs';
 
 const [site, nativeRaw, nativeTrace, seed, seconds] = process.argv.slice(2);
 const kTicksPerSecond = 25175000;
@@ -48,3 +48,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();

@@ -52,7 +52,7 @@ try {
     if (next && next.top < line.top + line.height) fail(`line "${next.key}." overlaps "${line.key}."`);
   }
 
-  await page.tap('#console [data-key="p"]');
+  await page.touch('#console [data-key="p"]');
   await page.waitForFunction(() => window.zunk.firstPictureAt != null, { polling: 20, timeout: 5000 });
   const upright = await waitForLayout(page, 390);
   writeFileSync('phone-show.png', await page.screenshot());

@@ -2,7 +2,7 @@
 // program's, line for line. Prints the page's run time beside the show's.
 // node trace_test.mjs SITE NATIVE_TRACE SEED
 import { readFile } from 'node:fs/promises';
-import { serve, launch, runToEnd, fail } from './browser.mjs';
+import { serve, launch, runToEnd, fail, passed } from './browser.mjs';
 
 const [site, nativeTrace, seed] = process.argv.slice(2);
 const expected = (await readFile(nativeTrace, 'utf8')).split('\n');
@@ -28,3 +28,4 @@ try {
   await browser.close();
   server.close();
 }
+passed();

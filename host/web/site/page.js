@@ -359,17 +359,41 @@ const audio = {
   started: null,  // settles with whether the mixer took the show's start
   requests: new Requests((message, transfer) => audio.node.port.postMessage(message, transfer)),
 
+  // The worklet's frame heard at tick 0 of the schedule, read from the
+  // running output once, at the music's start: every event after it keeps
+  // to the schedule from there, as the native program's do, whatever the
+  // jitter of the output's clock (Firefox's moves by up to a block of 128
+  // frames from one reading to the next, enough to put two volume steps 5 ms
+  // apart out of order, the second mixed late).
+  frameZero: null,
+
   // The sample frame of the worklet's timeline heard at tick `tick` of the
   // schedule (the output's latency included): the frame of tick 0, and the
   // frames the virtual clock's mix puts between tick 0 and `tick`.
   frameAt(tick) {
     const context = this.context;
-    const stamp = context.getOutputTimestamp();
-    const contextTime = stamp.contextTime + (origin - stamp.performanceTime) / 1000;
-    return Math.round(contextTime * context.sampleRate) +
-        Math.floor(tick * context.sampleRate / kTicksPerSecond);
+    if (this.frameZero === null) {
+      const { contextTime, performanceTime } = outputPosition(context);
+      this.frameZero = Math.round((contextTime + (origin - performanceTime) / 1000) * context.sampleRate);
+    }
+    return this.frameZero + Math.floor(tick * context.sampleRate / kTicksPerSecond);
   },
 };
+
+// Where the output is: the context's time heard at a moment of the page's
+// clock. The output's timestamp says so where it is true, and a true one
+// lies in the past. WebKit's (2.50) does not: its performanceTime runs
+// ahead of performance.now() and its outputLatency is 0, which would place
+// the music's start, and every event with it, too early. There the position
+// is currentTime less the output's latency.
+function outputPosition(context) {
+  const now = performance.now();
+  const stamp = context.getOutputTimestamp?.();
+  const plausible = stamp !== undefined && stamp.performanceTime > 0 &&
+                    stamp.performanceTime <= now + 2 && stamp.contextTime <= context.currentTime;
+  if (plausible) return stamp;
+  return { contextTime: context.currentTime - (context.outputLatency || 0), performanceTime: now };
+}
 
 const silent = (cause) => ({ outcome: SoundStart.kNoOutput, notice: `No sound: ${cause}; the show runs silent` });
 
@@ -558,6 +582,7 @@ const handlers = {
       return;
     }
     origin = pageTime(message.origin);
+    audio.frameZero = null;  // a show seen again has a schedule of its own
     keysToTheShow();
     showScreen();
   },

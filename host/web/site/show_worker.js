@@ -24,6 +24,13 @@ function speedUp(pace) {
   performance.now = () => from + (now() - from) * pace;
 }
 
+// The canvas's context, kept in memory rather than on the GPU: the show only
+// puts images on it, which acceleration does not speed up, and WebKit's
+// (2.50) web process crashes drawing an accelerated 2D canvas from a worker.
+function unacceleratedContext(canvas) {
+  return canvas.getContext('2d', { alpha: false, willReadFrequently: true });
+}
+
 // Runs the show for the page at the other end of `port` (an object with
 // postMessage and onmessage, as a worker's scope is).
 export function connect(port) {
@@ -207,7 +214,7 @@ export function connect(port) {
     hidden = message.hidden;
     if (message.canvas) {
       canvas = message.canvas;
-      context = canvas.getContext('2d', { alpha: false });
+      context = unacceleratedContext(canvas);
     }
     if (testing && message.pace > 1) speedUp(message.pace);
     launch = message;

@@ -2,10 +2,7 @@
 // the few page operations the tests need, with nothing to download. Chromium
 // reads commands on its descriptor 3 and writes replies and events on 4, each
 // a JSON message ended by a NUL byte.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { start, stop, tempFolder, sleep } from './processes.mjs';
 
 class Connection {
   constructor(input, output) {
@@ -21,6 +18,15 @@ class Connection {
         this.receive(JSON.parse(buffered.slice(0, end)));
       }
     });
+    // A browser that has gone answers nothing: what waits for it fails. Its
+    // pipes' errors (a reset, a write to no reader) say no more than that.
+    input.on('error', () => {});
+    output.on('error', () => {});
+    output.on('close', () => {
+      this.closed = true;
+      for (const call of this.pending.values()) call.reject(new Error(`${call.method}: Chromium has gone`));
+      this.pending.clear();
+    });
   }
 
   receive(message) {
@@ -35,13 +41,12 @@ class Connection {
   }
 
   send(method, params = {}, sessionId = undefined) {
+    if (this.closed) return Promise.reject(new Error(`${method}: Chromium has gone`));
     const id = this.nextId++;
     this.input.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
     return new Promise((resolve, reject) => this.pending.set(id, { method, resolve, reject }));
   }
 }
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 class Page {
   constructor(connection, sessionId) {
@@ -135,16 +140,24 @@ class Page {
     return at;
   }
 
+  // A click on the middle of what `selector` matches.
   async click(selector) {
     const at = await this.centre(selector);
-    const mouse = { ...at, button: 'left', clickCount: 1 };
-    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: at.x, y: at.y });
+    await this.tap(at.x, at.y);
+  }
+
+  // A press and release of the primary button at (x, y) of the viewport:
+  // what a page's click handlers see of a tap.
+  async tap(x, y) {
+    const mouse = { x, y, button: 'left', clickCount: 1 };
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
     await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...mouse });
     await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...mouse });
   }
 
-  // A finger's tap on the middle of what `selector` matches.
-  async tap(selector) {
+  // A finger's touch on the middle of what `selector` matches (a touch
+  // screen's tap, as the phone's viewport has it).
+  async touch(selector) {
     const at = await this.centre(selector);
     await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
     await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
@@ -183,10 +196,9 @@ class Page {
 }
 
 class Browser {
-  constructor(child, connection, profile) {
+  constructor(child, connection) {
     this.child = child;
     this.connection = connection;
-    this.profile = profile;
   }
 
   process() {
@@ -204,12 +216,8 @@ class Browser {
   }
 
   async close() {
-    const gone = new Promise((resolve) => this.child.once('exit', resolve));
     await Promise.race([this.connection.send('Browser.close').catch(() => {}), sleep(2000)]);
-    const killer = setTimeout(() => this.child.kill('SIGKILL'), 3000);
-    await gone;
-    clearTimeout(killer);
-    rmSync(this.profile, { recursive: true, force: true });
+    await stop(this.child, 3000);
   }
 }
 
@@ -218,7 +226,7 @@ class Browser {
 // frames in the background, no sound out of the test; as root it cannot
 // sandbox itself.
 export async function launch({ executablePath, args = [] }) {
-  const profile = mkdtempSync(join(tmpdir(), 'zunk-chromium-'));
+  const profile = tempFolder('chromium');
   const flags = [
     '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
     '--no-first-run', '--disable-background-networking', '--disable-component-update',
@@ -227,13 +235,8 @@ export async function launch({ executablePath, args = [] }) {
     '--mute-audio', '--hide-scrollbars', ...args,
   ];
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  const child = spawn(executablePath, flags, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
-  const started = new Promise((resolve, reject) => {
-    child.once('error', reject);
-    child.once('spawn', resolve);
-  });
-  await started;
+  const child = await start(executablePath, flags, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
   const connection = new Connection(child.stdio[3], child.stdio[4]);
   await connection.send('Browser.getVersion');
-  return new Browser(child, connection, profile);
+  return new Browser(child, connection);
 }
