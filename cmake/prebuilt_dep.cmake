@@ -20,7 +20,9 @@ function(zunk_prebuilt_dep name source prefix_var)
   set(log "${cache}/windows-x64-build.log")
   # A build of other arguments is of no more use.
   file(GLOB older LIST_DIRECTORIES true "${cache}/windows-x64-*")
-  file(REMOVE_RECURSE ${older})
+  if(older)
+    file(REMOVE_RECURSE ${older})
+  endif()
   file(MAKE_DIRECTORY "${work}")
   # Out of the source tree where the library allows it; x264 does not.
   file(COPY "${source}/" DESTINATION "${work}")
