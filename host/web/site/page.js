@@ -360,11 +360,13 @@ const audio = {
   requests: new Requests((message, transfer) => audio.node.port.postMessage(message, transfer)),
 
   // The worklet's frame heard at tick 0 of the schedule, read from the
-  // running output once, at the music's start: every event after it keeps
+  // running output at the music's start and kept: every event after it keeps
   // to the schedule from there, as the native program's do, whatever the
   // jitter of the output's clock (Firefox's moves by up to a block of 128
   // frames from one reading to the next, enough to put two volume steps 5 ms
-  // apart out of order, the second mixed late).
+  // apart out of order, the second mixed late). A reading far off the kept
+  // one is a clock that has settled elsewhere (WebKit's, read in the first
+  // moments of its output, is a quarter of a second off): taken anew.
   frameZero: null,
 
   // The sample frame of the worklet's timeline heard at tick `tick` of the
@@ -372,10 +374,10 @@ const audio = {
   // frames the virtual clock's mix puts between tick 0 and `tick`.
   frameAt(tick) {
     const context = this.context;
-    if (this.frameZero === null) {
-      const { contextTime, performanceTime } = outputPosition(context);
-      this.frameZero = Math.round((contextTime + (origin - performanceTime) / 1000) * context.sampleRate);
-    }
+    const { contextTime, performanceTime } = outputPosition(context);
+    const zero = Math.round((contextTime + (origin - performanceTime) / 1000) * context.sampleRate);
+    const settled = Math.abs(zero - this.frameZero) > kSettleSeconds * context.sampleRate;
+    if (this.frameZero === null || settled) this.frameZero = zero;
     return this.frameZero + Math.floor(tick * context.sampleRate / kTicksPerSecond);
   },
 };
@@ -394,6 +396,12 @@ function outputPosition(context) {
   if (plausible) return stamp;
   return { contextTime: context.currentTime - (context.outputLatency || 0), performanceTime: now };
 }
+
+// A reading of the output's position further than this from the one kept is
+// taken anew: more than its clock jitters (Firefox's by a block of 128
+// frames, WebKit's by a few), less than the show's lead over the canvas, so
+// that an error kept is never one that makes an event late.
+const kSettleSeconds = 0.075;
 
 const silent = (cause) => ({ outcome: SoundStart.kNoOutput, notice: `No sound: ${cause}; the show runs silent` });
 
