@@ -11,6 +11,11 @@ add_compile_options(-msimd128)
 # instruction instead of a call out to JavaScript's copyWithin.
 add_compile_options(-mbulk-memory)
 add_link_options(-fexceptions)
+# Compiled and linked as one: the linker drops and folds what a library
+# compiled alone must keep (libopenmpt's and CLI11's unused paths, above all),
+# about 18 KiB of the download gzipped, for half a minute more at the link.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # zunk_node_program(TARGET): a program the build or its tests run under node
 # (the cross-compiling emulator), on the host's own files. Node 20 cannot
