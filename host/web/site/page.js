@@ -238,6 +238,9 @@ async function answer(key) {
   figures.keyAt = performance.now();
   const device = /^[a-o]$/.test(key) && consoleText.querySelector(`[data-key="${key}"]`) !== null;
   const sound = device ? await readySound() : undefined;
+  // A show without sound keeps no output running (one readied while the
+  // menu showed may be, where the browser lets a page sound at once).
+  if (!device && audio.readied?.outcome !== SoundStart.kPlaying) audio.context?.suspend().catch(() => {});
   reply(tell, request, { code: key.charCodeAt(0), sound });
 }
 
@@ -354,6 +357,7 @@ const audio = {
   refusal: null,  // why the output would not resume, if it said
   trouble: null,  // why there is no output to open: the silent outcome
   node: null,
+  mixer: null,   // settles with the mixer's readiness, begun while the menu shows
   ready: null,    // settles with the sound's readiness: { outcome, notice }
   readied: null,  // what it settled with
   started: null,  // settles with whether the mixer took the show's start
@@ -403,6 +407,15 @@ function outputPosition(context) {
 // that an error kept is never one that makes an event late.
 const kSettleSeconds = 0.075;
 
+// A music start mixed later than this has lost notes a visitor hears.
+const kStartCutFrames = kSampleRate * 0.05;
+
+// How long an output may take to run before the page says there is none:
+// longer than the show waits for it, since an output that starts late still
+// has the music join the show (Firefox's takes 1.9 s to start again after
+// an earlier one of the browser's has closed, as on a reload).
+const kOutputWaitMs = 2 * kSoundWaitMs;
+
 const silent = (cause) => ({ outcome: SoundStart.kNoOutput, notice: `No sound: ${cause}; the show runs silent` });
 
 // Resolves true once the output runs (its clock moving), false at `deadline`.
@@ -417,10 +430,11 @@ function outputRunning(context, deadline) {
   });
 }
 
-// The audio output, opened once, from within the visitor's gesture (the
-// key or tap that answers the menu, or one typed ahead of it); null when
-// there is none (audio.trouble says why).
-function openOutput() {
+// The audio output, opened once, while the menu shows: a browser lets a
+// context made before any gesture exist, suspended until the visitor's key
+// or tap resumes it (openOutput), so that everything else the sound needs is
+// ready by then. Null when there is none (audio.trouble says why).
+function makeOutput() {
   if (audio.context || audio.trouble) return audio.context;
   const Context = globalThis.AudioContext ?? globalThis.webkitAudioContext;
   if (typeof Context !== 'function') {
@@ -437,8 +451,15 @@ function openOutput() {
     audio.trouble = silent('the browser could not open an audio output');
     return null;
   }
-  audio.context.resume().catch((error) => { audio.refusal = error; });
   return audio.context;
+}
+
+// The output let run, from within the visitor's gesture (the key or tap
+// that answers the menu, or one typed ahead of it).
+function openOutput() {
+  const context = makeOutput();
+  context?.resume().catch((error) => { audio.refusal = error; });
+  return context;
 }
 
 // A show seen again keeps the sound that was readied for it; one that could
@@ -447,30 +468,15 @@ function forgetFailedSound() {
   if (!audio.readied || audio.readied.outcome === SoundStart.kPlaying) return;
   audio.node?.disconnect();
   audio.context?.close().catch(() => {});
-  Object.assign(audio, { context: null, refusal: null, trouble: null, node: null, ready: null, readied: null });
+  Object.assign(audio, {
+    context: null, refusal: null, trouble: null, node: null, mixer: null, ready: null, readied: null,
+  });
 }
 
-// The audio output running, the mixer made and the music checked by it.
-async function prepareSound(deadline) {
-  if (music.trouble) {
-    return { outcome: SoundStart.kNoOutput,
-             notice: `The music could not be loaded (${kMusicFile}: ${music.trouble}); the show runs silent` };
-  }
-  const context = openOutput();
-  if (!context) return audio.trouble;
-  if (!context.audioWorklet) return silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music');
-  context.resume().catch((error) => { audio.refusal = error; });
-  if (!(await outputRunning(context, deadline))) {
-    const refusal = audio.refusal;
-    console.warn(`zunk: the audio output is ${context.state}`, refusal ?? '');
-    // Without any gesture on the page yet, a browser's rule on sound keeps
-    // it suspended; after one, a suspended output has no device behind it.
-    const refused = refusal?.name === 'NotAllowedError' ||
-        navigator.getAutoplayPolicy?.('audiocontext') === 'disallowed' ||
-        navigator.userActivation?.hasBeenActive === false;
-    return silent(refused ? 'the browser did not allow this page to play sound'
-                          : 'no sound output started (is a sound device connected?)');
-  }
+// The mixer made in the output's worklet and the music checked by it: what
+// needs no gesture, begun as soon as the output exists. Settles with the
+// sound's readiness as far as the mixer goes: { outcome, notice }.
+async function loadMixer(context) {
   try {
     await context.audioWorklet.addModule(kMixerScript);
   } catch (error) {
@@ -478,14 +484,18 @@ async function prepareSound(deadline) {
     const missing = await missingFile([kMixerScript]);
     return silent(`the music's mixer could not be loaded${missing ? ` (${missing})` : ''}`);
   }
+  const module = await programWasm;
   const { id, replied } = audio.requests.open('ready');
   audio.node = new AudioWorkletNode(context, 'zunk-mixer', {
     numberOfInputs: 0,
     outputChannelCount: [2],
-    processorOptions: { module: await programWasm, ready: id },
+    processorOptions: { module, ready: id },
   });
   audio.node.port.onmessage = receiver({
-    [FromMixer.applied]: ({ event, frame, late }) => figures.sound.push([event, frame, late]),
+    [FromMixer.applied]: ({ event, frame, late }) => {
+      figures.sound.push([event, frame, late]);
+      if (event === ToMixer.start && late > kStartCutFrames) say('The sound was slow to start: the music joined the show late');
+    },
   }, audio.requests);
   audio.node.connect(context.destination);
   const made = await replied.catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
@@ -493,7 +503,9 @@ async function prepareSound(deadline) {
     console.warn('zunk: the mixer did not start:', made.detail);
     return silent('the music\'s mixer could not start in this browser');
   }
-  const checked = await audio.requests.ask(ToMixer.check, { file: new Uint8Array(music.bytes) })
+  const { bytes } = await musicLoaded;
+  if (!bytes) return { outcome: SoundStart.kPlaying, notice: '' };  // prepareSound says why not
+  const checked = await audio.requests.ask(ToMixer.check, { file: new Uint8Array(bytes) })
     .catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
   if (checked.outcome === SoundStart.kNoOutput) {
     console.warn('zunk: the mixer did not check the music:', checked.detail);
@@ -506,6 +518,42 @@ async function prepareSound(deadline) {
   return { outcome: SoundStart.kPlaying, notice: '' };
 }
 
+// Everything of the sound that needs no gesture, readied while the menu
+// shows: the output (suspended where the browser wants a gesture first),
+// its worklet, the mixer and the music checked.
+function readyMixer() {
+  const context = makeOutput();
+  if (!context?.audioWorklet || audio.mixer) return;
+  audio.mixer = loadMixer(context).catch((error) => {
+    console.error('zunk: the music\'s mixer could not be made:', error);
+    return silent('the page\'s audio could not start');
+  });
+}
+
+// The audio output running, the mixer made and the music checked by it.
+async function prepareSound(deadline) {
+  if (music.trouble) {
+    return { outcome: SoundStart.kNoOutput,
+             notice: `The music could not be loaded (${kMusicFile}: ${music.trouble}); the show runs silent` };
+  }
+  const context = openOutput();
+  if (!context) return audio.trouble;
+  if (!context.audioWorklet) return silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music');
+  readyMixer();
+  if (!(await outputRunning(context, deadline))) {
+    const refusal = audio.refusal;
+    console.warn(`zunk: the audio output is ${context.state}`, refusal ?? '');
+    // Without any gesture on the page yet, a browser's rule on sound keeps
+    // it suspended; after one, a suspended output has no device behind it.
+    const refused = refusal?.name === 'NotAllowedError' ||
+        navigator.getAutoplayPolicy?.('audiocontext') === 'disallowed' ||
+        navigator.userActivation?.hasBeenActive === false;
+    return silent(refused ? 'the browser did not allow this page to play sound'
+                          : 'no sound output started (is a sound device connected?)');
+  }
+  return audio.mixer;
+}
+
 // The sound readied within kSoundWaitMs, so that the music is mixed from its
 // first sample; past that the show starts, and the music joins it at its
 // place once ready.
@@ -514,8 +562,11 @@ async function readySound() {
     figures.soundReadyAt = performance.now();
     return { outcome: SoundStart.kPlaying, failure: '' };
   }
-  const deadline = performance.now() + kSoundWaitMs;
-  audio.ready = prepareSound(deadline - 100).catch((error) => {
+  // Before any gesture a suspended output is the browser's rule on sound,
+  // which waiting longer does not change: it is said within the show's wait.
+  const gestured = navigator.userActivation?.hasBeenActive !== false;
+  const patience = gestured ? kOutputWaitMs : kSoundWaitMs - 100;
+  audio.ready = prepareSound(performance.now() + patience).catch((error) => {
     console.error('zunk: the sound could not start:', error);
     return silent('the page\'s audio could not start');
   });
@@ -527,9 +578,9 @@ async function readySound() {
     if (first.notice) say(first.notice);
     return { outcome: first.outcome, failure: first.notice };
   }
-  audio.ready.then((ready) => {
-    say(ready.notice || 'The sound was slow to start: the music joined the show late');
-  });
+  // Ready past the wait yet within the show's lead, the music is still on
+  // its tick: the page says it was slow only when its start is mixed late.
+  audio.ready.then((ready) => { if (ready.notice) say(ready.notice); });
   return { outcome: SoundStart.kPlaying, failure: '' };
 }
 
@@ -674,6 +725,7 @@ function tell(message, transfer) {
 }
 
 let programWasm = null;
+let musicLoaded = null;
 
 async function start() {
   if (!hasWasmSimd()) {
@@ -685,7 +737,9 @@ async function start() {
   // music's worklet a second instance of it), and the music.
   programWasm = compileProgram();
   programWasm.catch(() => {});
-  const musicLoaded = loadMusic();
+  musicLoaded = loadMusic();
+  // Nothing of the sound is readied for a run that shows nothing.
+  if (showing) readyMixer();
   layout();
   addEventListener('resize', layout);
   document.addEventListener('visibilitychange',
