@@ -368,10 +368,14 @@ const audio = {
   // to the schedule from there, as the native program's do, whatever the
   // jitter of the output's clock (Firefox's moves by up to a block of 128
   // frames from one reading to the next, enough to put two volume steps 5 ms
-  // apart out of order, the second mixed late). A reading far off the kept
-  // one is a clock that has settled elsewhere (WebKit's, read in the first
-  // moments of its output, is a quarter of a second off): taken anew.
+  // apart out of order, the second mixed late). A reading far ahead of the
+  // kept one is a clock that has settled elsewhere (WebKit's, read in the
+  // first moments of its output, is a quarter of a second off): taken anew
+  // at once, or every event after it comes late. A reading far behind is
+  // most often one taken while the audio thread was held up (a busy
+  // machine): the kept one goes on unless the clock stays behind.
   frameZero: null,
+  behindSince: null,  // performance.now() of the first of the readings far behind, in a row
 
   // The sample frame of the worklet's timeline heard at tick `tick` of the
   // schedule (the output's latency included): the frame of tick 0, and the
@@ -380,8 +384,16 @@ const audio = {
     const context = this.context;
     const { contextTime, performanceTime } = outputPosition(context);
     const zero = Math.round((contextTime + (origin - performanceTime) / 1000) * context.sampleRate);
-    const settled = Math.abs(zero - this.frameZero) > kSettleSeconds * context.sampleRate;
-    if (this.frameZero === null || settled) this.frameZero = zero;
+    const far = kSettleSeconds * context.sampleRate;
+    const now = performance.now();
+    const behind = this.frameZero !== null && zero < this.frameZero - far;
+    if (!behind) this.behindSince = null;
+    else this.behindSince ??= now;
+    if (this.frameZero === null || zero > this.frameZero + far ||
+        (behind && now - this.behindSince > kStaysBehindMs)) {
+      this.frameZero = zero;
+      this.behindSince = null;
+    }
     return this.frameZero + Math.floor(tick * context.sampleRate / kTicksPerSecond);
   },
 };
@@ -402,10 +414,15 @@ function outputPosition(context) {
 }
 
 // A reading of the output's position further than this from the one kept is
-// taken anew: more than its clock jitters (Firefox's by a block of 128
-// frames, WebKit's by a few), less than the show's lead over the canvas, so
-// that an error kept is never one that makes an event late.
+// a clock that has moved: more than its clock jitters (Firefox's by a block
+// of 128 frames; WebKit's readings lag by up to 47 ms, as its output is
+// rendered in bursts), less than the show's lead over the canvas, so that an
+// error kept is never one that makes an event late.
 const kSettleSeconds = 0.075;
+// How long the readings must stay far behind before the clock is taken to
+// have fallen behind for good: longer than the audio thread of a busy
+// machine is held up.
+const kStaysBehindMs = 500;
 
 // A music start mixed later than this has lost notes a visitor hears.
 const kStartCutFrames = kSampleRate * 0.05;
@@ -642,6 +659,7 @@ const handlers = {
     }
     origin = pageTime(message.origin);
     audio.frameZero = null;  // a show seen again has a schedule of its own
+    audio.behindSince = null;
     keysToTheShow();
     showScreen();
   },
