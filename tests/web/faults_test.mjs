@@ -52,6 +52,9 @@ const cases = [
       return key.then(() => new Promise((resolve) => setTimeout(resolve, 2200))).then(() => addModule.apply(this, args));
     };
   }, notice: 'The sound was slow to start: the music joined the show late', state: 'playing', settle: 2500 },
+  { name: 'the mixer never loading', prepare: () => {
+    AudioWorklet.prototype.addModule = () => new Promise(() => {});
+  }, notice: silent('the music\'s mixer did not load'), state: 'silent', settle: 4500 },
   { name: 'the mixer failing', prepare: () => {
     // The mixer's instance made of a module that has none of its exports.
     const Node = window.AudioWorkletNode;

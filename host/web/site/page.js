@@ -8,7 +8,7 @@
 // is said on the page, in one line; the detail goes to the console.
 import {
   FromMixer, Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
-  kMode13h, kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
+  kMode13h, kRequestMs, kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
 } from './bridge.js';
 
 const query = new URLSearchParams(location.search);
@@ -568,7 +568,10 @@ async function prepareSound(deadline) {
     return silent(refused ? 'the browser did not allow this page to play sound'
                           : 'no sound output started (is a sound device connected?)');
   }
-  return audio.mixer;
+  // Its script's load has no deadline of its own.
+  const stuck = new Promise((resolve) => setTimeout(
+    () => resolve(silent('the music\'s mixer did not load')), deadline + kRequestMs - performance.now()));
+  return Promise.race([audio.mixer, stuck]);
 }
 
 // The sound readied within kSoundWaitMs, so that the music is mixed from its
