@@ -41,15 +41,20 @@ const cases = [
   }, notice: silent('the browser could not open an audio output'), state: 'silent' },
   { name: 'an output that never runs', prepare: () => {
     Object.defineProperty(BaseAudioContext.prototype, 'state', { get: () => 'suspended' });
-  }, notice: silent('no sound output started (is a sound device connected?)'), state: 'silent' },
+  }, notice: silent('no sound output started (is a sound device connected?)'), state: 'silent', settle: 2500 },
   { name: 'sound refused without a gesture', address: '&device=a', autoplay: 'document-user-activation-required',
     notice: silent('the browser did not allow this page to play sound'), state: 'silent' },
   { name: 'the mixer slow to load', prepare: () => {
     const addModule = AudioWorklet.prototype.addModule;
+    // Slow past the show's wait after the key, however early it was asked.
+    const key = new Promise((resolve) => document.addEventListener('keydown', resolve, { once: true }));
     AudioWorklet.prototype.addModule = function (...args) {
-      return new Promise((resolve) => setTimeout(resolve, 2200)).then(() => addModule.apply(this, args));
+      return key.then(() => new Promise((resolve) => setTimeout(resolve, 2200))).then(() => addModule.apply(this, args));
     };
   }, notice: 'The sound was slow to start: the music joined the show late', state: 'playing', settle: 2500 },
+  { name: 'the mixer never loading', prepare: () => {
+    AudioWorklet.prototype.addModule = () => new Promise(() => {});
+  }, notice: silent('the music\'s mixer did not load'), state: 'silent', settle: 4500 },
   { name: 'the mixer failing', prepare: () => {
     // The mixer's instance made of a module that has none of its exports.
     const Node = window.AudioWorkletNode;

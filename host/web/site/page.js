@@ -8,7 +8,7 @@
 // is said on the page, in one line; the detail goes to the console.
 import {
   FromMixer, Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
-  kMode13h, kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
+  kMode13h, kRequestMs, kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
 } from './bridge.js';
 
 const query = new URLSearchParams(location.search);
@@ -238,6 +238,9 @@ async function answer(key) {
   figures.keyAt = performance.now();
   const device = /^[a-o]$/.test(key) && consoleText.querySelector(`[data-key="${key}"]`) !== null;
   const sound = device ? await readySound() : undefined;
+  // A show without sound keeps no output running (one readied while the
+  // menu showed may be, where the browser lets a page sound at once).
+  if (!device && audio.readied?.outcome !== SoundStart.kPlaying) audio.context?.suspend().catch(() => {});
   reply(tell, request, { code: key.charCodeAt(0), sound });
 }
 
@@ -354,6 +357,7 @@ const audio = {
   refusal: null,  // why the output would not resume, if it said
   trouble: null,  // why there is no output to open: the silent outcome
   node: null,
+  mixer: null,   // settles with the mixer's readiness, begun while the menu shows
   ready: null,    // settles with the sound's readiness: { outcome, notice }
   readied: null,  // what it settled with
   started: null,  // settles with whether the mixer took the show's start
@@ -364,10 +368,14 @@ const audio = {
   // to the schedule from there, as the native program's do, whatever the
   // jitter of the output's clock (Firefox's moves by up to a block of 128
   // frames from one reading to the next, enough to put two volume steps 5 ms
-  // apart out of order, the second mixed late). A reading far off the kept
-  // one is a clock that has settled elsewhere (WebKit's, read in the first
-  // moments of its output, is a quarter of a second off): taken anew.
+  // apart out of order, the second mixed late). A reading far ahead of the
+  // kept one is a clock that has settled elsewhere (WebKit's, read in the
+  // first moments of its output, is a quarter of a second off): taken anew
+  // at once, or every event after it comes late. A reading far behind is
+  // most often one taken while the audio thread was held up (a busy
+  // machine): the kept one goes on unless the clock stays behind.
   frameZero: null,
+  behindSince: null,  // performance.now() of the first of the readings far behind, in a row
 
   // The sample frame of the worklet's timeline heard at tick `tick` of the
   // schedule (the output's latency included): the frame of tick 0, and the
@@ -376,8 +384,16 @@ const audio = {
     const context = this.context;
     const { contextTime, performanceTime } = outputPosition(context);
     const zero = Math.round((contextTime + (origin - performanceTime) / 1000) * context.sampleRate);
-    const settled = Math.abs(zero - this.frameZero) > kSettleSeconds * context.sampleRate;
-    if (this.frameZero === null || settled) this.frameZero = zero;
+    const far = kSettleSeconds * context.sampleRate;
+    const now = performance.now();
+    const behind = this.frameZero !== null && zero < this.frameZero - far;
+    if (!behind) this.behindSince = null;
+    else this.behindSince ??= now;
+    if (this.frameZero === null || zero > this.frameZero + far ||
+        (behind && now - this.behindSince > kStaysBehindMs)) {
+      this.frameZero = zero;
+      this.behindSince = null;
+    }
     return this.frameZero + Math.floor(tick * context.sampleRate / kTicksPerSecond);
   },
 };
@@ -398,10 +414,24 @@ function outputPosition(context) {
 }
 
 // A reading of the output's position further than this from the one kept is
-// taken anew: more than its clock jitters (Firefox's by a block of 128
-// frames, WebKit's by a few), less than the show's lead over the canvas, so
-// that an error kept is never one that makes an event late.
+// a clock that has moved: more than its clock jitters (Firefox's by a block
+// of 128 frames; WebKit's readings lag by up to 47 ms, as its output is
+// rendered in bursts), less than the show's lead over the canvas, so that an
+// error kept is never one that makes an event late.
 const kSettleSeconds = 0.075;
+// How long the readings must stay far behind before the clock is taken to
+// have fallen behind for good: longer than the audio thread of a busy
+// machine is held up.
+const kStaysBehindMs = 500;
+
+// A music start mixed later than this has lost notes a visitor hears.
+const kStartCutFrames = kSampleRate * 0.05;
+
+// How long an output may take to run before the page says there is none:
+// longer than the show waits for it, since an output that starts late still
+// has the music join the show (Firefox's takes 1.9 s to start again after
+// an earlier one of the browser's has closed, as on a reload).
+const kOutputWaitMs = 2 * kSoundWaitMs;
 
 const silent = (cause) => ({ outcome: SoundStart.kNoOutput, notice: `No sound: ${cause}; the show runs silent` });
 
@@ -417,10 +447,11 @@ function outputRunning(context, deadline) {
   });
 }
 
-// The audio output, opened once, from within the visitor's gesture (the
-// key or tap that answers the menu, or one typed ahead of it); null when
-// there is none (audio.trouble says why).
-function openOutput() {
+// The audio output, opened once, while the menu shows: a browser lets a
+// context made before any gesture exist, suspended until the visitor's key
+// or tap resumes it (openOutput), so that everything else the sound needs is
+// ready by then. Null when there is none (audio.trouble says why).
+function makeOutput() {
   if (audio.context || audio.trouble) return audio.context;
   const Context = globalThis.AudioContext ?? globalThis.webkitAudioContext;
   if (typeof Context !== 'function') {
@@ -437,8 +468,15 @@ function openOutput() {
     audio.trouble = silent('the browser could not open an audio output');
     return null;
   }
-  audio.context.resume().catch((error) => { audio.refusal = error; });
   return audio.context;
+}
+
+// The output let run, from within the visitor's gesture (the key or tap
+// that answers the menu, or one typed ahead of it).
+function openOutput() {
+  const context = makeOutput();
+  context?.resume().catch((error) => { audio.refusal = error; });
+  return context;
 }
 
 // A show seen again keeps the sound that was readied for it; one that could
@@ -447,30 +485,15 @@ function forgetFailedSound() {
   if (!audio.readied || audio.readied.outcome === SoundStart.kPlaying) return;
   audio.node?.disconnect();
   audio.context?.close().catch(() => {});
-  Object.assign(audio, { context: null, refusal: null, trouble: null, node: null, ready: null, readied: null });
+  Object.assign(audio, {
+    context: null, refusal: null, trouble: null, node: null, mixer: null, ready: null, readied: null,
+  });
 }
 
-// The audio output running, the mixer made and the music checked by it.
-async function prepareSound(deadline) {
-  if (music.trouble) {
-    return { outcome: SoundStart.kNoOutput,
-             notice: `The music could not be loaded (${kMusicFile}: ${music.trouble}); the show runs silent` };
-  }
-  const context = openOutput();
-  if (!context) return audio.trouble;
-  if (!context.audioWorklet) return silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music');
-  context.resume().catch((error) => { audio.refusal = error; });
-  if (!(await outputRunning(context, deadline))) {
-    const refusal = audio.refusal;
-    console.warn(`zunk: the audio output is ${context.state}`, refusal ?? '');
-    // Without any gesture on the page yet, a browser's rule on sound keeps
-    // it suspended; after one, a suspended output has no device behind it.
-    const refused = refusal?.name === 'NotAllowedError' ||
-        navigator.getAutoplayPolicy?.('audiocontext') === 'disallowed' ||
-        navigator.userActivation?.hasBeenActive === false;
-    return silent(refused ? 'the browser did not allow this page to play sound'
-                          : 'no sound output started (is a sound device connected?)');
-  }
+// The mixer made in the output's worklet and the music checked by it: what
+// needs no gesture, begun as soon as the output exists. Settles with the
+// sound's readiness as far as the mixer goes: { outcome, notice }.
+async function loadMixer(context) {
   try {
     await context.audioWorklet.addModule(kMixerScript);
   } catch (error) {
@@ -478,14 +501,18 @@ async function prepareSound(deadline) {
     const missing = await missingFile([kMixerScript]);
     return silent(`the music's mixer could not be loaded${missing ? ` (${missing})` : ''}`);
   }
+  const module = await programWasm;
   const { id, replied } = audio.requests.open('ready');
   audio.node = new AudioWorkletNode(context, 'zunk-mixer', {
     numberOfInputs: 0,
     outputChannelCount: [2],
-    processorOptions: { module: await programWasm, ready: id },
+    processorOptions: { module, ready: id },
   });
   audio.node.port.onmessage = receiver({
-    [FromMixer.applied]: ({ event, frame, late }) => figures.sound.push([event, frame, late]),
+    [FromMixer.applied]: ({ event, frame, late }) => {
+      figures.sound.push([event, frame, late]);
+      if (event === ToMixer.start && late > kStartCutFrames) say('The sound was slow to start: the music joined the show late');
+    },
   }, audio.requests);
   audio.node.connect(context.destination);
   const made = await replied.catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
@@ -493,7 +520,9 @@ async function prepareSound(deadline) {
     console.warn('zunk: the mixer did not start:', made.detail);
     return silent('the music\'s mixer could not start in this browser');
   }
-  const checked = await audio.requests.ask(ToMixer.check, { file: new Uint8Array(music.bytes) })
+  const { bytes } = await musicLoaded;
+  if (!bytes) return { outcome: SoundStart.kPlaying, notice: '' };  // prepareSound says why not
+  const checked = await audio.requests.ask(ToMixer.check, { file: new Uint8Array(bytes) })
     .catch((error) => ({ outcome: SoundStart.kNoOutput, detail: error.message }));
   if (checked.outcome === SoundStart.kNoOutput) {
     console.warn('zunk: the mixer did not check the music:', checked.detail);
@@ -506,6 +535,45 @@ async function prepareSound(deadline) {
   return { outcome: SoundStart.kPlaying, notice: '' };
 }
 
+// Everything of the sound that needs no gesture, readied while the menu
+// shows: the output (suspended where the browser wants a gesture first),
+// its worklet, the mixer and the music checked.
+function readyMixer() {
+  const context = makeOutput();
+  if (!context?.audioWorklet || audio.mixer) return;
+  audio.mixer = loadMixer(context).catch((error) => {
+    console.error('zunk: the music\'s mixer could not be made:', error);
+    return silent('the page\'s audio could not start');
+  });
+}
+
+// The audio output running, the mixer made and the music checked by it.
+async function prepareSound(deadline) {
+  if (music.trouble) {
+    return { outcome: SoundStart.kNoOutput,
+             notice: `The music could not be loaded (${kMusicFile}: ${music.trouble}); the show runs silent` };
+  }
+  const context = openOutput();
+  if (!context) return audio.trouble;
+  if (!context.audioWorklet) return silent('this browser\'s Web Audio lacks AudioWorklet, which mixes the music');
+  readyMixer();
+  if (!(await outputRunning(context, deadline))) {
+    const refusal = audio.refusal;
+    console.warn(`zunk: the audio output is ${context.state}`, refusal ?? '');
+    // Without any gesture on the page yet, a browser's rule on sound keeps
+    // it suspended; after one, a suspended output has no device behind it.
+    const refused = refusal?.name === 'NotAllowedError' ||
+        navigator.getAutoplayPolicy?.('audiocontext') === 'disallowed' ||
+        navigator.userActivation?.hasBeenActive === false;
+    return silent(refused ? 'the browser did not allow this page to play sound'
+                          : 'no sound output started (is a sound device connected?)');
+  }
+  // Its script's load has no deadline of its own.
+  const stuck = new Promise((resolve) => setTimeout(
+    () => resolve(silent('the music\'s mixer did not load')), deadline + kRequestMs - performance.now()));
+  return Promise.race([audio.mixer, stuck]);
+}
+
 // The sound readied within kSoundWaitMs, so that the music is mixed from its
 // first sample; past that the show starts, and the music joins it at its
 // place once ready.
@@ -514,8 +582,11 @@ async function readySound() {
     figures.soundReadyAt = performance.now();
     return { outcome: SoundStart.kPlaying, failure: '' };
   }
-  const deadline = performance.now() + kSoundWaitMs;
-  audio.ready = prepareSound(deadline - 100).catch((error) => {
+  // Before any gesture a suspended output is the browser's rule on sound,
+  // which waiting longer does not change: it is said within the show's wait.
+  const gestured = navigator.userActivation?.hasBeenActive !== false;
+  const patience = gestured ? kOutputWaitMs : kSoundWaitMs - 100;
+  audio.ready = prepareSound(performance.now() + patience).catch((error) => {
     console.error('zunk: the sound could not start:', error);
     return silent('the page\'s audio could not start');
   });
@@ -527,9 +598,9 @@ async function readySound() {
     if (first.notice) say(first.notice);
     return { outcome: first.outcome, failure: first.notice };
   }
-  audio.ready.then((ready) => {
-    say(ready.notice || 'The sound was slow to start: the music joined the show late');
-  });
+  // Ready past the wait yet within the show's lead, the music is still on
+  // its tick: the page says it was slow only when its start is mixed late.
+  audio.ready.then((ready) => { if (ready.notice) say(ready.notice); });
   return { outcome: SoundStart.kPlaying, failure: '' };
 }
 
@@ -591,6 +662,7 @@ const handlers = {
     }
     origin = pageTime(message.origin);
     audio.frameZero = null;  // a show seen again has a schedule of its own
+    audio.behindSince = null;
     keysToTheShow();
     showScreen();
   },
@@ -674,6 +746,7 @@ function tell(message, transfer) {
 }
 
 let programWasm = null;
+let musicLoaded = null;
 
 async function start() {
   if (!hasWasmSimd()) {
@@ -685,7 +758,9 @@ async function start() {
   // music's worklet a second instance of it), and the music.
   programWasm = compileProgram();
   programWasm.catch(() => {});
-  const musicLoaded = loadMusic();
+  musicLoaded = loadMusic();
+  // Nothing of the sound is readied for a run that shows nothing.
+  if (showing) readyMixer();
   layout();
   addEventListener('resize', layout);
   document.addEventListener('visibilitychange',
