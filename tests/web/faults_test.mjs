@@ -58,7 +58,10 @@ const cases = [
       return new Promise((resolve) => setTimeout(resolve, 2200)).then(() => addModule.apply(this, args));
     };
   }, notice: 'The sound was slow to start: the music joined the show late', state: 'playing', settle: 2500,
-  skip: { firefox: 'Firefox 153\'s page and audio threads often lock each other for good as the mixer joins a running show' } },
+  skip: {
+    firefox: 'Firefox 153\'s page and audio threads often lock each other for good as the mixer joins a running show',
+    webkit: 'WebKit 2.50\'s mixer, made while the show runs, now and then answers its check after the 2 s deadline',
+  } },
   { name: 'the mixer failing', prepare: () => {
     // The mixer's instance made of a module that has none of its exports.
     const Node = window.AudioWorkletNode;

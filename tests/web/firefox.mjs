@@ -113,8 +113,8 @@ class Browser extends Pages {
 export async function launch({ soundNeedsGesture = false, soundOutput = true } = {}) {
   const profile = tempFolder('firefox');
   const all = { ...prefs, 'media.autoplay.default': soundNeedsGesture ? 1 : 0 };
-  writeFileSync(join(profile, 'user.js'),
-                Object.entries(all).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
+  const line = ([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`;
+  writeFileSync(join(profile, 'user.js'), Object.entries(all).map(line).join(''));
   const pulse = soundOutput ? await startPulse() : noPulse();
   const child = await start(process.env.ZUNK_FIREFOX ?? 'firefox-esr',
                             ['--headless', '--marionette', '--no-remote', '-profile', profile, 'about:blank'],
