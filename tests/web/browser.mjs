@@ -14,24 +14,43 @@ const types = {
 };
 
 // `requests`: every path asked for, by the page, its worker and its worklet.
-// `overrides`: a path's answer instead of its file, { status } or { body }.
+// What a test may change between its pages: `overrides`, a path's answer
+// instead of its file ({ status } or { body }); `runFirst(fn, ...args)`,
+// which has the page run fn(...args) before any script of its own (index.html
+// is served with it as the first script of its head: a classic inline
+// script runs as it is parsed, before the page's module scripts, in every
+// engine), and runFirst(null) none; and `hold(path)`, which keeps that
+// path's answers back until the function it returns is called.
 export async function serve(root, overrides = {}) {
   const requests = [];
+  const held = new Map();  // path -> the promise its answers wait for
+  let first = null;  // the source of the script run first
+  const site = { overrides };
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     requests.push(path);
+    await held.get(path);
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
-    const override = overrides[path];
+    const type = types[extname(file)] ?? 'application/octet-stream';
+    // Nothing is taken from a cache: a test changes the answers from one
+    // page to the next, and holds back a file only the server can give
+    // (WebKit keeps a page's scripts in its memory for the next page).
+    const headers = { 'content-type': type, 'cache-control': 'no-store' };
+    const override = site.overrides[path];
     if (override) {
-      const type = types[extname(file)] ?? 'application/octet-stream';
-      response.writeHead(override.status ?? 200, { 'content-type': type });
+      response.writeHead(override.status ?? 200, headers);
       response.end(override.body);
       return;
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
-      response.end(body);
+      if (type !== 'text/html') {
+        response.writeHead(200, headers);
+        response.end(body);
+        return;
+      }
+      response.writeHead(200, { ...headers, 'content-type': 'text/html; charset=utf-8' });
+      response.end(first ? withScriptFirst(body.toString(), first) : body);
     } catch {
       response.writeHead(404).end();
     }
@@ -40,23 +59,46 @@ export async function serve(root, overrides = {}) {
   // Closing ends the connections a browser left open too, or they would keep
   // the test running after it is done.
   const close = () => {
+    for (const waiting of held.values()) waiting.release();
     server.close();
     server.closeAllConnections();
   };
-  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close };
+  const hold = (path) => {
+    let release;
+    const promise = new Promise((resolve) => { release = resolve; });
+    held.set(path, Object.assign(promise, { release }));
+    return () => {
+      held.delete(path);
+      release();
+    };
+  };
+  const runFirst = (fn, ...args) => {
+    first = fn ? `(${fn})(...${JSON.stringify(args)});` : null;
+  };
+  return Object.assign(site, { url: `http://127.0.0.1:${server.address().port}/`, requests, runFirst, hold, close });
+}
+
+// `html` with `source` the first script of its head.
+function withScriptFirst(html, source) {
+  const at = html.indexOf('<head>') + '<head>'.length;
+  if (at < '<head>'.length) throw new Error('the page has no <head> to run a script first in');
+  return `${html.slice(0, at)}\n<script>${source}</script>${html.slice(at)}`;
 }
 
 export const engine = process.env.ZUNK_ENGINE ?? 'chromium';
 
-// `autoplay`: Chromium's rule for sound before a gesture; by default a page
-// may sound at once.
+// What a test may ask of a browser: `soundNeedsGesture`, that the page may
+// sound only after a visitor's gesture (by default it may at once), and
+// `soundOutput: false`, that it has no sound output at all (Chromium's
+// headless one always runs: it cannot be taken away).
 const engines = {
-  chromium: async ({ autoplay = 'no-user-gesture-required' }) => (await import('./chromium.mjs')).launch({
+  chromium: async ({ soundNeedsGesture = false }) => (await import('./chromium.mjs')).launch({
     executablePath: process.env.ZUNK_CHROMIUM ?? 'chromium',
-    args: ['--disable-gpu', `--autoplay-policy=${autoplay}`],
+    args: ['--disable-gpu',
+           `--autoplay-policy=${soundNeedsGesture ? 'document-user-activation-required' : 'no-user-gesture-required'}`],
   }),
-  firefox: async () => (await import('./firefox.mjs')).launch(),
-  webkit: async () => (await import('./webkit.mjs')).launch(),
+  firefox: async (options) => (await import('./firefox.mjs')).launch(options),
+  webkit: async (options) => (await import('./webkit.mjs')).launch(options),
 };
 
 export function launch(options = {}) {

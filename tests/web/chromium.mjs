@@ -72,8 +72,10 @@ class Page {
     });
   }
 
+  // `waitUntil`: 'load', 'domcontentloaded', or 'none' (the address taken).
   async goto(url, { waitUntil = 'load' } = {}) {
-    const loaded = this.next(waitUntil === 'load' ? 'Page.loadEventFired' : 'Page.domContentEventFired');
+    const events = { load: 'Page.loadEventFired', domcontentloaded: 'Page.domContentEventFired' };
+    const loaded = waitUntil === 'none' ? null : this.next(events[waitUntil]);
     const { errorText } = await this.send('Page.navigate', { url });
     if (errorText) throw new Error(`${url}: ${errorText}`);
     await loaded;
@@ -124,11 +126,6 @@ class Page {
       if (Date.now() >= until) throw new Error(`waited ${timeout} ms for ${fn}`);
       await sleep(polling);
     }
-  }
-
-  evaluateOnNewDocument(fn, ...args) {
-    return this.send('Page.addScriptToEvaluateOnNewDocument',
-                     { source: `(${fn})(...${JSON.stringify(args)})` });
   }
 
   async centre(selector) {

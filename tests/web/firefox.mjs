@@ -7,14 +7,14 @@ import { writeFileSync, readFileSync, existsSync } from 'node:fs';
 import { connect } from 'node:net';
 import { join } from 'node:path';
 import { start, stop, tempFolder, until } from './processes.mjs';
-import { startPulse } from './pulse.mjs';
+import { startPulse, noPulse } from './pulse.mjs';
 import { Pages, timeouts } from './webdriver.mjs';
 
 // Marionette's port is the one it writes in the profile; sound plays with
-// no gesture (the tests' keys are real ones, but a test may not need one).
+// no gesture (the tests' keys are real ones, but a test may not need one),
+// unless the test asks for a gesture first (launch's options).
 const prefs = {
   'marionette.port': 0,
-  'media.autoplay.default': 0,
   'media.autoplay.blocking_policy': 0,
   'browser.shell.checkDefaultBrowser': false,
   'datareporting.policy.dataSubmissionEnabled': false,
@@ -107,11 +107,15 @@ class Browser extends Pages {
   }
 }
 
-export async function launch() {
+// `soundNeedsGesture`: media.autoplay.default 1 blocks audible media, an
+// AudioContext among them, until a gesture. `soundOutput: false`: no sound
+// server at all.
+export async function launch({ soundNeedsGesture = false, soundOutput = true } = {}) {
   const profile = tempFolder('firefox');
-  writeFileSync(join(profile, 'user.js'),
-                Object.entries(prefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
-  const pulse = await startPulse();
+  const all = { ...prefs, 'media.autoplay.default': soundNeedsGesture ? 1 : 0 };
+  const line = ([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`;
+  writeFileSync(join(profile, 'user.js'), Object.entries(all).map(line).join(''));
+  const pulse = soundOutput ? await startPulse() : noPulse();
   const child = await start(process.env.ZUNK_FIREFOX ?? 'firefox-esr',
                             ['--headless', '--marionette', '--no-remote', '-profile', profile, 'about:blank'],
                             { env: { ...process.env, MOZ_HEADLESS: '1', PULSE_SERVER: pulse.server } });

@@ -19,3 +19,10 @@ export async function startPulse() {
   await until(() => existsSync(socket), 'PulseAudio\'s socket');
   return { server: `unix:${socket}`, stop: () => stop(child) };
 }
+
+// A browser with no sound output at all: a PulseAudio server that is not
+// there (and, named, is not started for it either); a test's machine has no
+// ALSA device.
+export function noPulse() {
+  return { server: `unix:${join(tempFolder('no-pulse'), 'none')}`, stop: async () => {} };
+}

@@ -56,8 +56,11 @@ class Page {
     return this.session.in(this.handle, command, params);
   }
 
-  // The driver answers once the page has loaded.
-  goto(url) {
+  // The driver answers once the page has loaded; with `waitUntil: 'none'`,
+  // once the page has been told to go (WebDriver's own navigation waits for
+  // the load, and holds every command after it till then).
+  goto(url, { waitUntil = 'load' } = {}) {
+    if (waitUntil === 'none') return this.evaluate((to) => { setTimeout(() => location.assign(to)); }, url);
     return this.send('navigate', { url });
   }
 
@@ -136,9 +139,6 @@ class Page {
     return Buffer.from(await this.send('takeScreenshot'), 'base64');
   }
 
-  evaluateOnNewDocument() {
-    throw new Error('WebDriver runs no script before a page\'s own');
-  }
 }
 
 // The pages of a WebDriver session: the first is the window the session

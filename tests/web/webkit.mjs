@@ -6,7 +6,7 @@
 import { readdirSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { start, stop, until } from './processes.mjs';
-import { startPulse } from './pulse.mjs';
+import { startPulse, noPulse } from './pulse.mjs';
 import { Pages, timeouts } from './webdriver.mjs';
 
 // What each command of webdriver.mjs is in the HTTP protocol.
@@ -72,10 +72,13 @@ class Browser extends Pages {
   }
 }
 
-export async function launch() {
+// `soundNeedsGesture`: MiniBrowser's setting that media, Web Audio among
+// them, waits for a gesture. `soundOutput: false`: no sound server at all.
+export async function launch({ soundNeedsGesture = false, soundOutput = true } = {}) {
   const binary = miniBrowser();
   const xvfb = await startXvfb();
-  const pulse = await startPulse();
+  const pulse = soundOutput ? await startPulse() : noPulse();
+  const args = ['--automation', ...(soundNeedsGesture ? ['--media-playback-requires-user-gesture=true'] : [])];
   const port = await freePort();
   const driver = await start('WebKitWebDriver', [`--port=${port}`],
                              { env: { ...process.env, DISPLAY: xvfb.display, PULSE_SERVER: pulse.server } });
@@ -95,7 +98,7 @@ export async function launch() {
     capabilities: {
       alwaysMatch: {
         timeouts,
-        'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+        'webkitgtk:browserOptions': { binary, args },
       },
     },
   });

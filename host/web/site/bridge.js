@@ -29,6 +29,9 @@ export const kSnapshotFile = '/snapshot.png';
 export const kSoundWaitMs = 2000;
 // The longest a request between threads may take when nobody has to act.
 export const kRequestMs = 2000;
+// How long the program's thread may take to have its scripts arrive before
+// the page looks whether the server has them.
+export const kScriptsMs = 4000;
 
 // The music's start as the program hears it (page_bridge.h's SoundStart).
 export const SoundStart = Object.freeze({
@@ -44,6 +47,7 @@ export const ToShow = Object.freeze({
   again: 'again',            // run the program anew, with the start's arguments
   size: 'size',              // the canvas's new size in device pixels
   visibility: 'visibility',  // the tab hidden or shown
+  loaded: 'loaded',          // request: answered once the thread's scripts have all arrived
   figures: 'figures',        // request (test): send the figures held back
   freeze: 'freeze',          // request (test): stop the show where it is
 });

@@ -8,7 +8,7 @@
 // is said on the page, in one line; the detail goes to the console.
 import {
   FromMixer, Requests, SoundStart, ToMixer, ToPage, ToShow, kMixerScript, kMusicFile, kProgramWasm,
-  kMode13h, kRequestMs, kSampleRate, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
+  kMode13h, kRequestMs, kSampleRate, kScriptsMs, kSoundWaitMs, kTicksPerMs, kTicksPerSecond, receiver, reply,
 } from './bridge.js';
 
 const query = new URLSearchParams(location.search);
@@ -120,6 +120,7 @@ function localPorts() {
 }
 
 let drawsInWorker = false;
+const kWorkerScripts = ['show_worker.js', 'bridge.js', 'zunk.js'];
 
 async function openShow() {
   const worker = moduleWorker();
@@ -128,7 +129,7 @@ async function openShow() {
     worker.onerror = async (event) => {
       event.preventDefault();
       console.error('zunk: the program\'s worker failed:', event.message);
-      const missing = await missingFile(['show_worker.js', 'bridge.js', 'zunk.js']);
+      const missing = await missingFile(kWorkerScripts);
       say(missing ? `The show could not be loaded (${missing})`
                   : 'The show could not start: its program failed in this browser');
     };
@@ -146,6 +147,17 @@ async function openShow() {
                               : 'The show could not start: its program failed in this browser');
   }
   return pageEnd;
+}
+
+// Firefox (153) fires no error at a module worker when one of several
+// scripts it imports is refused: a worker whose scripts are late has them
+// looked at, and one the server does not give is named. (A worker merely
+// slow is left to come.)
+function whenScriptsLate(showRequests) {
+  showRequests.ask(ToShow.loaded, {}, { within: kScriptsMs }).catch(async () => {
+    const missing = await missingFile(kWorkerScripts);
+    if (missing) say(`The show could not be loaded (${missing})`);
+  });
 }
 
 // --- The files -------------------------------------------------------------
@@ -768,6 +780,7 @@ async function start() {
   const port = await openShow();
   const showRequests = new Requests((message, transfer) => port.postMessage(message, transfer ?? []));
   port.onmessage = receiver(handlers, showRequests);
+  if (drawsInWorker) whenScriptsLate(showRequests);
   if (testing) exposeTestHooks(showRequests);
   const [module, loaded] = await Promise.all([programWasm, musicLoaded]);
   music = loaded;

@@ -276,6 +276,8 @@ export function connect(port) {
       if (hidden) for (const waiter of waiters) armTimer(waiter);
     },
 
+    [ToShow.loaded]: (message) => reply(post, message),
+
     // The figures so far, for whoever measures the page.
     [ToShow.figures](message) {
       sendDraws();
